@@ -1,21 +1,80 @@
 #include "TPointTools.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <utility>
+#include <limits>
 
 namespace {
 
-// Every pseudo-angle lies below this bound.
-constexpr double kFullTurn = 360;
+bool IsFinite(const TPoint& point) {
+  return std::isfinite(point.X()) && std::isfinite(point.Y());
+}
 
-// The first point in list order with the smallest y; x plays no part.
-std::size_t LowestSlot(const std::vector<TPoint>& points) {
-  std::size_t lowest = 0;
-  for (std::size_t i = 1; i < points.size(); ++i) {
-    if (points[lowest].Y() > points[i].Y()) lowest = i;
+// The powers of two, as exponents, that bring the largest magnitude of the
+// x and of the y coordinates of `points` below 1 (0 for an axis whose
+// coordinates are all 0). Points scaled by them keep every bit, short of
+// the subnormal range, and their differences and products stay far from
+// overflow. Each axis has its own, so that a thin sliver far out keeps its
+// short side's bits; every product that the hull and the area take is of an
+// x and a y, so all are scaled alike and signs and ratios are kept.
+struct Scale {
+  int x = 0;
+  int y = 0;
+};
+
+int ExponentBelowOne(double largest) {
+  return largest == 0 ? 0 : -(std::ilogb(largest) + 1);
+}
+
+Scale ScaleOf(const std::vector<TPoint>& points) {
+  double largest_x = 0;
+  double largest_y = 0;
+  for (const TPoint& point : points) {
+    largest_x = std::max(largest_x, std::fabs(point.X()));
+    largest_y = std::max(largest_y, std::fabs(point.Y()));
   }
-  return lowest;
+  return Scale{ExponentBelowOne(largest_x), ExponentBelowOne(largest_y)};
+}
+
+TPoint Scaled(const TPoint& point, Scale scale) {
+  return TPoint(std::ldexp(point.X(), scale.x), std::ldexp(point.Y(), scale.y));
+}
+
+// Twice the signed area of the triangle o, a, b: above 0 when o, a, b turn
+// counterclockwise, 0 when they lie on one line.
+double Cross(const TPoint& o, const TPoint& a, const TPoint& b) {
+  return (a.X() - o.X()) * (b.Y() - o.Y()) - (a.Y() - o.Y()) * (b.X() - o.X());
+}
+
+// Lowest first: by y, then by x.
+bool IsLower(const TPoint& a, const TPoint& b) {
+  if (a.Y() != b.Y()) return a.Y() < b.Y();
+  return a.X() < b.X();
+}
+
+bool IsSame(const TPoint& a, const TPoint& b) {
+  return a.X() == b.X() && a.Y() == b.Y();
+}
+
+// One side of the hull by the monotone chain: the points in `order` (slots
+// of `scaled`, lowest first for the right side or highest first for the
+// left), each kept only while it makes a strict left turn, so that inner
+// points and points on an edge are dropped. Appends the slots of the side,
+// from its first point up to but not including its last, to `hull`.
+void AppendChain(const std::vector<TPoint>& scaled,
+                 const std::vector<std::size_t>& order,
+                 std::vector<std::size_t>* hull) {
+  const std::size_t base = hull->size();
+  for (std::size_t slot : order) {
+    while (hull->size() >= base + 2 &&
+           Cross(scaled[(*hull)[hull->size() - 2]], scaled[hull->back()],
+                 scaled[slot]) <= 0) {
+      hull->pop_back();
+    }
+    hull->push_back(slot);
+  }
+  hull->pop_back();
 }
 
 }  // namespace
@@ -52,46 +111,52 @@ double TPointTools::Heron(const TPoint& a, const TPoint& b, const TPoint& c) {
 }
 
 double TPointTools::FindConvexPolygonArea(const std::vector<TPoint>& vertices) {
-  // The mean of a convex polygon's vertices lies inside it, so the triangles
-  // from it to each edge tile the polygon. The list is closed, so the pairs
-  // of neighbours already include the edge back to the first vertex.
-  const TPoint centre = FindCentroid(vertices);
-  double area = 0;
-  for (std::size_t k = 1; k < vertices.size(); ++k) {
-    area += Heron(vertices[k], vertices[k - 1], centre);
+  for (const TPoint& vertex : vertices) {
+    if (!IsFinite(vertex)) return std::numeric_limits<double>::quiet_NaN();
   }
-  return area;
+  // Shoelace on coordinates scaled below 1: no product can overflow into
+  // inf - inf, and for coordinates of ordinary size every rounding is that
+  // of the unscaled sum, as scaling by a power of two is exact.
+  const Scale scale = ScaleOf(vertices);
+  double sum = 0;
+  for (std::size_t i = 0; i + 1 < vertices.size(); ++i) {
+    const TPoint a = Scaled(vertices[i], scale);
+    const TPoint b = Scaled(vertices[i + 1], scale);
+    sum += a.X() * b.Y() - b.X() * a.Y();
+  }
+  return std::ldexp(std::fabs(sum) * 0.5, -scale.x - scale.y);
 }
 
 std::vector<TPoint> TPointTools::FindConvexHull(
     const std::vector<TPoint>& points) {
-  const std::size_t count = points.size();
-  if (count == 0) return {};
-  // Wrapping in one working list: the vertices found so far gather at its
-  // front, so each step scans only the slots behind them. The extra last
-  // slot holds the start vertex again as the closing candidate.
-  std::vector<TPoint> work(points);
-  std::size_t chosen = LowestSlot(work);
-  const TPoint start = work[chosen];
-  work.push_back(start);
-  double previous_angle = 0;
-  std::size_t current = 0;
-  for (;; ++current) {
-    std::swap(work[current], work[chosen]);
-    chosen = count;
-    double best = kFullTurn;
-    for (std::size_t i = current + 1; i <= count; ++i) {
-      const double angle = Theta(work[i], work[current]);
-      if (angle > previous_angle && angle < best) {
-        chosen = i;
-        best = angle;
-      }
-    }
-    // The closing candidate won, or nothing qualified.
-    if (chosen == count) break;
-    previous_angle = best;
+  // A coordinate that is not finite would break the ordering the sort needs
+  // (NaN compares false both ways) and every cross product after it.
+  for (const TPoint& point : points) {
+    if (!IsFinite(point)) return {point, point};
   }
-  work.resize(current + 1, start);
-  work.push_back(start);
-  return work;
+  std::vector<TPoint> distinct(points);
+  std::sort(distinct.begin(), distinct.end(), IsLower);
+  distinct.erase(std::unique(distinct.begin(), distinct.end(), IsSame),
+                 distinct.end());
+  if (distinct.size() <= 1) {
+    if (!distinct.empty()) distinct.push_back(distinct.front());
+    return distinct;
+  }
+  const Scale scale = ScaleOf(distinct);
+  std::vector<TPoint> scaled;
+  scaled.reserve(distinct.size());
+  for (const TPoint& point : distinct) scaled.push_back(Scaled(point, scale));
+  // The monotone chain over the points ordered by y then x: up the right
+  // side from the lowest point, then down the left side back to it.
+  std::vector<std::size_t> upwards(distinct.size());
+  for (std::size_t i = 0; i < upwards.size(); ++i) upwards[i] = i;
+  const std::vector<std::size_t> downwards(upwards.rbegin(), upwards.rend());
+  std::vector<std::size_t> slots;
+  AppendChain(scaled, upwards, &slots);
+  AppendChain(scaled, downwards, &slots);
+  std::vector<TPoint> hull;
+  hull.reserve(slots.size() + 1);
+  for (std::size_t slot : slots) hull.push_back(distinct[slot]);
+  hull.push_back(distinct.front());
+  return hull;
 }

@@ -30,19 +30,31 @@ class TPointTools {
   // product under the root negative and the result NaN.
   static double Heron(const TPoint& a, const TPoint& b, const TPoint& c);
 
-  // The area of a convex polygon given as a closed vertex list (the first
-  // vertex repeated as the last), summed as a fan of triangles around the
-  // mean of the listed vertices. Fewer than two elements give 0.
+  // The area of a polygon given as a closed vertex list v_0, ..., v_{n-1}
+  // (v_{n-1} = v_0), by the shoelace formula: |s| / 2 with
+  // s = sum of (x_i * y_{i+1} - x_{i+1} * y_i) for i = 0 to n - 2, summed
+  // from i = 0 upwards starting at 0, so that results are bit-reproducible.
+  // Exact on integer grids of moderate size; 0 for points on one line and
+  // for fewer than two elements; never NaN for finite coordinates (the sum
+  // is taken on the coordinates scaled by powers of two, which is exact,
+  // so that no product overflows; an area beyond the range of a double is
+  // +infinity). NaN when a vertex has a coordinate that is infinite or NaN.
   static double FindConvexPolygonArea(const std::vector<TPoint>& vertices);
 
-  // The convex hull of `points` as a closed vertex list, counterclockwise
-  // from the first point in list order with the smallest y, found by
-  // wrapping: each next vertex is the first candidate in the working list
-  // with the smallest pseudo-angle strictly above the previous step's. So a
-  // point level with the start on its right is never taken, a point on an
-  // edge is left out when the farther one comes first, and a second copy of
-  // the start closes the walk and appears twice. No points give an empty
-  // list, one point p gives p, p.
+  // The convex hull of the distinct points of `points` as a closed vertex
+  // list, counterclockwise, starting at the lowest point (smallest y, then
+  // smallest x) and ending with it again. It holds only the corners:
+  // duplicates, inner points and points on an edge between two corners are
+  // left out. With fewer than three corners (all points on one line) it is
+  // the corners in that order and the start again: no points give an empty
+  // list, one point p (however often listed) gives p, p, and points on one
+  // line give the lowest end, the other end and the lowest end again.
+  // A point with a coordinate that is infinite or NaN has no place on a
+  // finite polygon: the result is then the first such point in list order
+  // closed on itself (p, p), whose area FindConvexPolygonArea gives as NaN.
+  // The corner test is the sign of a cross product in double arithmetic on
+  // the coordinates scaled by powers of two (exact, and free of overflow),
+  // so it is exact on integer grids of moderate size.
   static std::vector<TPoint> FindConvexHull(const std::vector<TPoint>& points);
 };
 

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "TCentroidTools.h"
+#include "TMPParser.h"
 #include "TestSupport.h"
 
 namespace {
@@ -37,10 +39,13 @@ TEST(OccupiedAreaTest, AreaOfTheOccupiedPositions) {
        5.75},
       {"one patch", {{3, 3}}, 0},
       {"no patch", {}, 0},
-      // Names decide the list order: p0 at (0, 0) starts, and (1, 0), level
-      // with it on its right, is never taken.
-      {"lowest tie, start on the left", {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, 0.5},
-      {"lowest tie, start on the right", {{1, 0}, {0, 0}, {1, 1}, {0, 1}}, 1},
+      // Names decide the list order, which plays no part: the unit square
+      // is the unit square whichever corner comes first.
+      {"unit square, p0 at (0, 0)", {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, 1},
+      {"unit square, p0 at (1, 0)", {{1, 0}, {0, 0}, {1, 1}, {0, 1}}, 1},
+      {"square with an edge midpoint",
+       {{2, 1}, {0, 0}, {2, 0}, {2, 2}, {0, 2}},
+       4},
   };
   for (const auto& c : cases) {
     auto patches = MakePatches(Occupied(c.positions));
@@ -59,14 +64,40 @@ TEST(OccupiedAreaTest, OnlyPositivePopulationsCount) {
               1e-12);
 }
 
-TEST(OccupiedAreaTest, TwoOrCollinearPositionsGiveZeroOrNaN) {
+TEST(OccupiedAreaTest, TwoOrCollinearPositionsGiveExactlyZero) {
   for (const auto& positions :
        std::vector<std::vector<std::pair<double, double>>>{
-           {{0, 0}, {0, 5}}, {{0, 0}, {1, 1}, {4, 4}}}) {
-    const double area =
-        TCentroidTools::GetMCPArea(*MakePatches(Occupied(positions)), 1);
-    EXPECT_TRUE(std::isnan(area) || std::fabs(area) < 1e-9) << area;
+           {{0, 0}, {0, 5}},
+           {{0, 0}, {1, 1}, {4, 4}},
+           {{0.5, 0.75}, {1.5, 2.25}, {1, 1.5}, {-3, -4.5}},
+           {{3, 3}, {3, 3}}}) {
+    EXPECT_EQ(TCentroidTools::GetMCPArea(*MakePatches(Occupied(positions)), 1),
+              0);
   }
+}
+
+TEST(OccupiedAreaTest, AnOccupiedPatchAtInfinityMakesTheAreaNaN) {
+  // The reader takes "1e999" as infinity; such a hull has no finite area,
+  // and the year says so instead of dropping the patch.
+  std::vector<PatchData> landscape = Occupied({{0, 0}, {4, 0.5}, {1, 3}});
+  landscape.push_back({"far",
+                       std::numeric_limits<double>::infinity(),
+                       1,
+                       {{1, 2.0}, {2, 0.0}}});
+  landscape.push_back({"near", 1, 1, {{2, 1.0}}});
+  auto patches = MakePatches(landscape);
+  EXPECT_TRUE(std::isnan(TCentroidTools::GetMCPArea(*patches, 1)));
+  // Unoccupied, it plays no part.
+  EXPECT_EQ(TCentroidTools::GetMCPArea(*patches, 2), 0);
+}
+
+TEST(OccupiedAreaTest, RealGridLandscapes) {
+  // The first year of a 263-patch landscape whose patches lie on a grid:
+  // the figure checked against R's chull with the shoelace formula.
+  if (RealMpPath("").empty()) GTEST_SKIP() << "real MP files not available";
+  const auto patches =
+      TMPParser::LoadMP(RealMpPath("mptools_example_263pops.mp"), 1);
+  EXPECT_NEAR(TCentroidTools::GetMCPArea(*patches, 1), 8109.30, 0.005);
 }
 
 TEST(OccupiedAreaTest, ResolutionIsNotApplied) {
