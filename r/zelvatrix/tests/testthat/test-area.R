@@ -1,0 +1,41 @@
+# The occupied area must be the area that R's own convex hull gives:
+# grDevices::chull on the occupied patches of each year, its outline
+# measured by the shoelace formula. The real files lay their patches on
+# grids, where many patches share a row or a column: the ties that a
+# careless hull gets wrong.
+
+shoelace <- function(x, y) {
+  n <- length(x)
+  if (n < 3L) return(0)
+  following <- c(seq.int(2L, n), 1L)
+  abs(sum(x * y[following] - x[following] * y)) / 2
+}
+
+chull_area <- function(x, y) {
+  if (length(x) == 0L) return(0)
+  corners <- grDevices::chull(x, y)
+  shoelace(x[corners], y[corners])
+}
+
+test_that("the occupied area of every year is the area of R's chull", {
+  files <- c(fixture_files(), real_files())
+  checked <- 0L
+  for (file in files) {
+    mp <- tryCatch(read_mp(file), error = function(e) NULL)
+    if (is.null(mp) || nrow(mp$populations) == 0L) next
+    measures <- year_measures(file)
+    for (i in seq_len(nrow(measures))) {
+      year <- measures$year[i]
+      held <- mp$populations[mp$populations$year == year &
+                               !is.na(mp$populations$population) &
+                               mp$populations$population > 0, "patch"]
+      at <- mp$patches[mp$patches$patch %in% held, ]
+      expected <- chull_area(at$x, at$y)
+      expect_equal(measures$area[i], expected, tolerance = 1e-12,
+                   info = paste(basename(file), "year", year))
+      checked <- checked + 1L
+    }
+  }
+  # The real files alone hold some 400 years with populations.
+  expect_gt(checked, 300L)
+})
