@@ -490,6 +490,7 @@ std::unique_ptr<TPatches> TCentroidTools::CleanPatches(const TPatches& patches,
                                                        int32_t threshold) {
   auto cleaned = std::make_unique<TPatches>();
   cleaned->SetResolution(patches.GetResolution());
+  cleaned->SetResolutionKnown(patches.IsResolutionKnown());
   for (const TPatch* patch : patches.GetPatchList()) {
     if (HasOccupiedRun(*patch, threshold)) cleaned->AddPatch(patch->Clone());
   }

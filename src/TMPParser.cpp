@@ -684,8 +684,10 @@ void Scanner::KeepLayoutLine(std::string_view line, int64_t number) {
 void Scanner::FallBackToLayout(std::string_view line, int64_t number) {
   // Whatever the markers took so far is not the population list.
   const double resolution = patches_->GetResolution();
+  const bool resolution_known = patches_->IsResolutionKnown();
   patches_ = std::make_unique<TPatches>();
   patches_->SetResolution(resolution);
+  patches_->SetResolutionKnown(resolution_known);
   ordinal_names_.clear();
   ordinal_patches_.clear();
   names_repeat_ = false;
@@ -727,6 +729,7 @@ void Scanner::ReadResolution(std::string_view line) {
          "map unit before it, as in \"Grid 2.5 km\"");
   }
   patches_->SetResolution(TMPParser::ReadDecimal(last));
+  patches_->SetResolutionKnown(true);
   resolution_found_ = true;
 }
 

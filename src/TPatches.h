@@ -49,12 +49,18 @@ class TPatches {
   // Kilometres per coordinate unit.
   double GetResolution() const { return resolution_; }
   void SetResolution(double resolution) { resolution_ = resolution; }
+  // Whether the resolution was given, by the file's resolution line or by
+  // the user, rather than assumed: an MP file without that line leaves it
+  // at 1 and unknown. SetResolution does not change it.
+  bool IsResolutionKnown() const { return resolution_known_; }
+  void SetResolutionKnown(bool known) { resolution_known_ = known; }
 
  private:
   // std::string compares through char_traits<char>, which orders bytes as
   // unsigned char: exactly the byte order the names need.
   std::map<std::string, std::unique_ptr<TPatch>, std::less<>> patches_;
   double resolution_ = 1.0;
+  bool resolution_known_ = false;
 };
 
 #endif  // ZELVATRIX_TPATCHES_H_

@@ -8,6 +8,7 @@
 #include "TError.h"
 #include "TNumberFormat.h"
 #include "TPatch.h"
+#include "TQuantileEdges.h"
 
 namespace {
 
@@ -58,6 +59,36 @@ void CheckStartYear(const TPatches& patches, const TRunSettings& settings,
 }
 
 }  // namespace
+
+std::unique_ptr<TPatches> TPipeline::ApplyOccupancyThreshold(
+    std::unique_ptr<TPatches> loaded, const TRunSettings& settings) {
+  const double threshold = settings.occupied_above;
+  if (threshold == 0.0) return loaded;
+  auto kept = std::make_unique<TPatches>();
+  kept->SetResolution(loaded->GetResolution());
+  kept->SetResolutionKnown(loaded->IsResolutionKnown());
+  for (const TPatch* patch : loaded->GetPatchList()) {
+    std::unique_ptr<TPatch> copy = patch->ShallowClone();
+    const std::vector<int32_t> years = patch->GetYearList();
+    std::vector<double> values = patch->GetPopulations();
+    for (double& value : values) {
+      if (value <= threshold) value = 0.0;
+    }
+    const bool consecutive =
+        years.empty() ||
+        int64_t{years.back()} - years.front() + 1 ==
+            static_cast<int64_t>(years.size());
+    if (consecutive && !years.empty()) {
+      copy->SetYears(years.front(), std::move(values));
+    } else {
+      for (std::size_t i = 0; i < years.size(); ++i) {
+        copy->SetYear(years[i], values[i]);
+      }
+    }
+    kept->AddPatch(std::move(copy));
+  }
+  return kept;
+}
 
 bool TPipeline::Cleans(const TRunSettings& settings) {
   return settings.clean_threshold > 0;
@@ -122,6 +153,11 @@ std::string TPipeline::DescribeSetting(const std::string& name,
 std::unique_ptr<TCentroids> TPipeline::EdgeSeries(const TPatches& patches,
                                                   const TRunSettings& settings,
                                                   bool from_start) {
+  if (settings.edge_rule == TEdgeRule::kQuantile) {
+    return TQuantileEdges::Series(
+        patches, settings.axis,
+        from_start ? settings.share : 1.0 - settings.share);
+  }
   return settings.weighted
              ? TCentroidTools::GetSubpopulationWeightedMeans(
                    patches, settings.share, settings.axis, from_start)

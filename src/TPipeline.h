@@ -19,6 +19,17 @@ enum class TSmoothing {
   kMedian,
 };
 
+// How an edge's position is found in a year.
+enum class TEdgeRule {
+  // The centroid of the patches that, walking from the edge inwards, hold
+  // the share of the year's population.
+  kCentroid,
+  // The position along the axis where the cumulative share of the year's
+  // population reaches the share from the edge's end (TQuantileEdges): a
+  // position on the axis only.
+  kQuantile,
+};
+
 // The settings of one analysis of one MP file, shared by every program.
 struct TRunSettings {
   // The calendar year of the first simulated year.
@@ -37,6 +48,10 @@ struct TRunSettings {
   // Edge centroids weighted by what each patch contributes, instead of the
   // plain mean of the occupied patches.
   bool weighted = false;
+  TEdgeRule edge_rule = TEdgeRule::kCentroid;
+  // A population at or below this counts as 0 (absent) in every analysis;
+  // 0, the default, changes nothing.
+  double occupied_above = 0.0;
 };
 
 // How a program names the settings in its messages, so that a message shows
@@ -67,6 +82,12 @@ class TPipeline {
  public:
   TPipeline() = delete;
 
+  // The collection with every population at or below the settings'
+  // occupancy threshold set to 0: `loaded` itself when the threshold is 0
+  // (nothing changes, negative populations included), else a new one with
+  // the same patches, positions, resolution and years. NaN stays NaN.
+  static std::unique_ptr<TPatches> ApplyOccupancyThreshold(
+      std::unique_ptr<TPatches> loaded, const TRunSettings& settings);
   // True when the settings ask for cleaning (a threshold above 0).
   static bool Cleans(const TRunSettings& settings);
   // The collection to analyse: a cleaned copy of `loaded` when the
@@ -87,9 +108,11 @@ class TPipeline {
   // value, that text too: burn-in "99999999999" (read as 2147483647).
   static std::string DescribeSetting(const std::string& name,
                                      const std::string& text, int64_t value);
-  // The edge centroid of every year of the span: gathered from the smallest
+  // The edge position of every year of the span: gathered from the smallest
   // ordinate upwards when `from_start`, else from the largest downwards;
-  // the plain or weighted mean as the settings say.
+  // the plain or weighted mean as the settings say, or for the quantile
+  // rule the position on the axis at the share from that end (the other
+  // coordinate NaN).
   static std::unique_ptr<TCentroids> EdgeSeries(const TPatches& patches,
                                                 const TRunSettings& settings,
                                                 bool from_start);

@@ -331,25 +331,30 @@ TEST(TMPParserTest, CrlfLineEndsReadLikeLineFeeds) {
 }
 
 TEST(TMPParserTest, ResolutionComesFromTheFirstKmLineOnly) {
+  // Without a resolution line the resolution is 1 and not known: tables
+  // then leave their kilometres out rather than pass map units off as such.
   const struct {
     const char* head;
     double resolution;
+    bool known;
   } cases[] = {
-      {"Grid 2.5 km\nGrid 5 km\n", 2.5},
-      {"item 3 km\nGrid 5 km\n", 0},
-      {"Cell 0.5km wide\n", 0.5},
-      {"no resolution here\n", 1.0},
-      {"", 1.0},
+      {"Grid 2.5 km\nGrid 5 km\n", 2.5, true},
+      {"item 3 km\nGrid 5 km\n", 0, true},
+      {"Cell 0.5km wide\n", 0.5, true},
+      {"no resolution here\n", 1.0, false},
+      {"", 1.0, false},
   };
   for (const auto& c : cases) {
     std::unique_ptr<TPatches> patches =
         LoadText(std::string(c.head) + "A,1,2,a.KCH\nMigration\n", 2000);
     EXPECT_EQ(patches->GetResolution(), c.resolution) << c.head;
+    EXPECT_EQ(patches->IsResolutionKnown(), c.known) << c.head;
   }
   // A patch line can be the resolution line too.
   std::unique_ptr<TPatches> patches =
       LoadText("Pop 4 km,1,2\nMigration\n", 2000);
   EXPECT_EQ(patches->GetResolution(), 4);
+  EXPECT_TRUE(patches->IsResolutionKnown());
   EXPECT_TRUE(patches->PatchExists("Pop 4 km"));
 }
 
