@@ -9,6 +9,7 @@
 #include "TError.h"
 #include "TMPParser.h"
 #include "TNumberFormat.h"
+#include "TQuantileEdges.h"
 
 namespace {
 
@@ -32,6 +33,42 @@ std::vector<Edge> EdgesOf(const TTableSettings& settings) {
   return {{"north", false}, {"south", true}};
 }
 
+// Kilometres per map unit, or NA when the resolution is unknown: a figure
+// in map units would otherwise pass for kilometres.
+double KilometresPerUnit(const TPatches& patches) {
+  return patches.IsResolutionKnown() ? patches.GetResolution() : kNA;
+}
+
+// 1 where larger ordinates lie further north (or east), -1 on a map whose
+// y grows southwards.
+double Northward(const TTableSettings& settings) {
+  return settings.run.axis != 'X' && settings.y_down ? -1.0 : 1.0;
+}
+
+// The position along the axis of a point.
+double Along(const TPoint& point, char axis) {
+  return axis == 'X' ? point.X() : point.Y();
+}
+
+// The moves of an edge from its reference position, the first year of
+// `shifts`: position minus reference, signed so that north (east) is
+// positive. Taken from the positions rather than by negating the shifts, so
+// that no move is -0.
+std::unique_ptr<TCentroids> Moves(const TCentroids& positions,
+                                  const TCentroids& shifts, double northward) {
+  auto moves = std::make_unique<TCentroids>("");
+  const std::vector<int32_t> years = shifts.GetYearList();
+  if (years.empty()) return moves;
+  const TPoint reference = positions.GetCoords(years.front());
+  for (int32_t year : years) {
+    const TPoint position = positions.GetCoords(year);
+    const double y = northward > 0 ? position.Y() - reference.Y()
+                                   : reference.Y() - position.Y();
+    moves->SetCoords(year, TPoint(position.X() - reference.X(), y));
+  }
+  return moves;
+}
+
 std::vector<TTable::Column> Columns(
     const std::vector<std::pair<const char*, Type>>& definition) {
   std::vector<TTable::Column> columns;
@@ -47,7 +84,10 @@ std::unique_ptr<TPatches> TRangeTables::Prepare(const std::string& filename,
                                                 Use use) {
   std::unique_ptr<TPatches> patches =
       TMPParser::LoadMP(filename, settings.run.start_year);
-  if (settings.has_resolution) patches->SetResolution(settings.resolution);
+  if (settings.has_resolution) {
+    patches->SetResolution(settings.resolution);
+    patches->SetResolutionKnown(true);
+  }
   const double resolution = patches->GetResolution();
   if (!(std::isfinite(resolution) && resolution > 0.0)) {
     throw TError(filename + ": the map resolution is " +
@@ -56,6 +96,8 @@ std::unique_ptr<TPatches> TRangeTables::Prepare(const std::string& filename,
                  "right one with " +
                  settings.names.resolution);
   }
+  patches =
+      TPipeline::ApplyOccupancyThreshold(std::move(patches), settings.run);
   patches = TPipeline::Clean(std::move(patches), settings.run);
   TRunSettings limits = settings.run;
   if (use != Use::kEdges) limits.smoothing = TSmoothing::kNone;
@@ -79,7 +121,9 @@ TTable TRangeTables::EdgesColumns() {
                          {"shift_x_km", Type::kDouble},
                          {"shift_y_km", Type::kDouble},
                          {"step_x", Type::kDouble},
-                         {"step_y", Type::kDouble}}));
+                         {"step_y", Type::kDouble},
+                         {"along", Type::kDouble},
+                         {"along_km", Type::kDouble}}));
 }
 
 TTable TRangeTables::MembersColumns() {
@@ -125,12 +169,20 @@ TTable TRangeTables::CompareColumns() {
 TTable TRangeTables::Edges(const std::string& file, const TPatches& patches,
                            const TTableSettings& settings) {
   TTable table = EdgesColumns();
-  const double resolution = patches.GetResolution();
+  const double km = KilometresPerUnit(patches);
+  const char axis = settings.run.axis;
   for (const Edge& edge : EdgesOf(settings)) {
     const std::unique_ptr<TCentroids> centroids =
         TPipeline::EdgeSeries(patches, settings.run, edge.from_start);
-    const std::unique_ptr<TCentroids> shifts = TPipeline::Smooth(
-        TPipeline::Shifts(*centroids, settings.run), settings.run);
+    std::unique_ptr<TCentroids> raw_shifts =
+        TPipeline::Shifts(*centroids, settings.run);
+    // The signed moves are smoothed on their own, not negated after: the
+    // running median of an even window takes the lower middle value, which
+    // a change of sign would turn into the upper one.
+    const std::unique_ptr<TCentroids> moves = TPipeline::Smooth(
+        Moves(*centroids, *raw_shifts, Northward(settings)), settings.run);
+    const std::unique_ptr<TCentroids> shifts =
+        TPipeline::Smooth(std::move(raw_shifts), settings.run);
     // The span has no gaps, so every year but the first has its step.
     const std::unique_ptr<TCentroids> steps =
         TCentroidTools::GetYearlyRangeCoordShifts(*centroids);
@@ -139,9 +191,10 @@ TTable TRangeTables::Edges(const std::string& file, const TPatches& patches,
       const TPoint shift = shifts->GetCoords(year);
       const TPoint step =
           steps->YearExists(year) ? steps->GetCoords(year) : TPoint(kNA, kNA);
+      const double along = Along(moves->GetCoords(year), axis);
       table.AddRow({file, edge.name, year, position.X(), position.Y(),
-                    shift.X(), shift.Y(), resolution * shift.X(),
-                    resolution * shift.Y(), step.X(), step.Y()});
+                    shift.X(), shift.Y(), km * shift.X(), km * shift.Y(),
+                    step.X(), step.Y(), along, km * along});
     }
   }
   return table;
@@ -149,6 +202,9 @@ TTable TRangeTables::Edges(const std::string& file, const TPatches& patches,
 
 TTable TRangeTables::Members(const std::string& file, const TPatches& patches,
                              const TTableSettings& settings) {
+  if (settings.run.edge_rule == TEdgeRule::kQuantile) {
+    return QuantileMembers(file, patches, settings);
+  }
   TTable table = MembersColumns();
   const std::vector<std::string> names =
       TCentroidTools::SortOnOrdinate(patches, settings.run.axis);
@@ -175,11 +231,35 @@ TTable TRangeTables::Members(const std::string& file, const TPatches& patches,
   return table;
 }
 
+TTable TRangeTables::QuantileMembers(const std::string& file,
+                                     const TPatches& patches,
+                                     const TTableSettings& settings) {
+  TTable table = MembersColumns();
+  const char axis = settings.run.axis;
+  const double share = settings.run.share;
+  const std::vector<int32_t> years = TCentroidTools::MakeYearList(patches);
+  for (const Edge& edge : EdgesOf(settings)) {
+    const double level = edge.from_start ? share : 1.0 - share;
+    for (int32_t year : years) {
+      const double position =
+          TQuantileEdges::Position(patches, axis, year, level);
+      for (const std::string& name : TQuantileEdges::Members(
+               patches, axis, year, position, edge.from_start)) {
+        const TPatch& patch = patches.GetPatch(name);
+        const double population = patch.GetYear(year);
+        table.AddRow({file, edge.name, year, name, patch.GetX(), patch.GetY(),
+                      population, population});
+      }
+    }
+  }
+  return table;
+}
+
 TTable TRangeTables::Years(const std::string& file, const TPatches& patches,
                            const TTableSettings& settings) {
   (void)settings;
   TTable table = YearsColumns();
-  const double resolution = patches.GetResolution();
+  const double km = KilometresPerUnit(patches);
   const std::vector<const TPatch*> list = patches.GetPatchList();
   for (int32_t year : TCentroidTools::MakeYearList(patches)) {
     // Sums over the occupied patches in name order: S = sum of p and
@@ -201,7 +281,7 @@ TTable TRangeTables::Years(const std::string& file, const TPatches& patches,
     const double area = TCentroidTools::GetMCPArea(patches, year);
     table.AddRow({file, year, TCentroidTools::SumPopulations(patches, year),
                   occupied, mean.X(), mean.Y(), weighted.X(), weighted.Y(),
-                  effective, area, area * (resolution * resolution)});
+                  effective, area, area * (km * km)});
   }
   return table;
 }

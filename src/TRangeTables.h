@@ -43,9 +43,10 @@ class TRangeTables {
     kCompare,
   };
 
-  // Loads `filename`, applies the resolution given in the settings, checks
-  // that the resolution is a positive finite number, cleans as the settings
-  // say and checks the limits of `use`. Returns the collection to analyse,
+  // Loads `filename`, applies the resolution given in the settings (which
+  // makes it known), checks that the resolution is a positive finite
+  // number, applies the occupancy threshold, cleans as the settings say and
+  // checks the limits of `use`. Returns the collection to analyse,
   // owned by the caller. Throws TError of kind kInput, its message starting
   // with the file name, for any fault of the file.
   static std::unique_ptr<TPatches> Prepare(const std::string& filename,
@@ -58,22 +59,30 @@ class TRangeTables {
   static TTable YearsColumns();
   static TTable CompareColumns();
 
-  // One row per edge and reported year: the edge centroid (never smoothed),
-  // its shift from the reference year (reference minus position, smoothed
-  // as chosen) in map units and in kilometres, and its step from the
-  // calendar year before (position minus previous; NA in the first year of
-  // the span). Requires a collection from Prepare(kEdges).
+  // One row per edge and reported year: the edge position (never
+  // smoothed), its shift from the reference year (reference minus
+  // position, smoothed as chosen) in map units and in kilometres, its step
+  // from the calendar year before (position minus previous; NA in the
+  // first year of the span), and its move along the axis from the
+  // reference (position minus reference, positive towards the north or
+  // east, smoothed as chosen) in map units and kilometres. Kilometres are
+  // NA when the resolution is unknown; with the quantile rule the
+  // coordinate off the axis, its shift and its step are NA. Requires a
+  // collection from Prepare(kEdges).
   static TTable Edges(const std::string& file, const TPatches& patches,
                       const TTableSettings& settings);
   // One row per patch that each year's edge walk takes, in walk order from
   // the edge inwards, for every year of the span: the patch's population
-  // and what it contributes to the edge subpopulation. Requires a
-  // collection from Prepare(kSpan).
+  // and what it contributes to the edge subpopulation. With the quantile
+  // rule, the occupied patches at or beyond the edge's position from the
+  // end of the axis inwards, each taken whole. Requires a collection from
+  // Prepare(kSpan).
   static TTable Members(const std::string& file, const TPatches& patches,
                         const TTableSettings& settings);
   // One row per year of the span: total population, occupied patches,
   // plain and weighted centroid, effective number of occupied patches, and
-  // the occupied area (minimum convex polygon) in map units² and km².
+  // the occupied area (minimum convex polygon) in map units² and km² (NA
+  // when the resolution is unknown).
   // Requires a collection from Prepare(kSpan).
   static TTable Years(const std::string& file, const TPatches& patches,
                       const TTableSettings& settings);
@@ -86,6 +95,12 @@ class TRangeTables {
                         const TPatches& baseline_patches,
                         const std::string& file, const TPatches& patches,
                         const TTableSettings& settings);
+
+ private:
+  // Members for the quantile rule.
+  static TTable QuantileMembers(const std::string& file,
+                                const TPatches& patches,
+                                const TTableSettings& settings);
 };
 
 #endif  // ZELVATRIX_TRANGETABLES_H_

@@ -324,7 +324,7 @@ TEST(BadInputTest, ZvxFailsEachBrokenFileWithoutRows) {
   const std::string missing = WriteTempFile("zvx-present.mp", kValid) + ".x";
   const std::string header =
       "file,edge,year,x,y,shift_x,shift_y,shift_x_km,shift_y_km,step_x,"
-      "step_y\n";
+      "step_y,along,along_km\n";
   struct ZvxRow {
     const char* name;
     std::string path;     // or "" for `content`

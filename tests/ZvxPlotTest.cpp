@@ -112,7 +112,9 @@ TEST(ZvxEnsembleTest, EdgesTableWorkedOutByHand) {
 }
 
 TEST(ZvxEnsembleTest, YearsTableWorkedOutByHand) {
-  std::vector<std::string> args = {"years", "--ensemble", "--no-header"};
+  // The fixtures have no resolution line: given as 1, km² are map units².
+  std::vector<std::string> args = {"years", "--ensemble", "--no-header",
+                                   "--resolution", "1"};
   for (const std::string& file : EnsembleFixtures()) args.push_back(file);
   const ZvxResult result = Zvx(args);
   EXPECT_EQ(result.status, 0) << result.err;

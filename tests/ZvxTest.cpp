@@ -191,7 +191,7 @@ TEST(ZvxTest, EnsembleWithBrokenFilesKeepsTheOthersInOrder) {
   ASSERT_EQ(single.status, 0) << single.err;
   std::string expected =
       "file,edge,year,x,y,shift_x,shift_y,shift_x_km,shift_y_km,step_x,"
-      "step_y\n";
+      "step_y,along,along_km\n";
   for (int i = 0; i < 1000; ++i) {
     if (broken.count(i) > 0) continue;
     std::string rows = single.out;

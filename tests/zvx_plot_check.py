@@ -23,7 +23,10 @@ FIXTURES = [os.path.join(DATA, "ensemble_%s.mp" % k) for k in "abcd"]
 
 
 def zvx(*args):
-    return subprocess.run([ZVX, *args, "-q"], capture_output=True, text=True)
+    # The fixtures have no resolution line; without one the area panel's km²
+    # are unknown and nothing is drawn there.
+    return subprocess.run([ZVX, *args, "-q", "--resolution", "1"],
+                          capture_output=True, text=True)
 
 
 def table(*args):
@@ -133,7 +136,7 @@ class PerFilePlot(unittest.TestCase):
         texts = [t.text for t in self.root.iter(SVG + "text")]
         self.assertIn("Range edges and occupied area of 4 files", texts)
         self.assertIn("axis y, share 0.1, burn-in 0, cleaning none, smoothing none, "
-                      "plain edge centroids", texts)
+                      "plain edge centroids, resolution 1 km given", texts)
 
 
 class EnsemblePlot(unittest.TestCase):
