@@ -64,7 +64,15 @@ TEST(ZvxGoldenTest, TablesMatchTheHandWorkedFiles) {
       std::istringstream in;
       std::ostringstream out, err;
       EXPECT_EQ(RunZvx(args, in, out, err, false), 0) << c.golden;
-      EXPECT_EQ(err.str(), "") << c.golden;
+      // drift.mp has no resolution line: its kilometres are NA, and the run
+      // ends with a note that says how to give them.
+      const bool unknown = c.args.back() == "drift.mp";
+      EXPECT_EQ(err.str(),
+                unknown ? "zvx edges: 1 file has no resolution line, so "
+                          "kilometres are NA; give the kilometres per map "
+                          "unit with --resolution KM\n"
+                        : "")
+          << c.golden;
       EXPECT_EQ(out.str(), ReadFile(c.golden))
           << c.golden << " --jobs " << jobs;
     }

@@ -18,8 +18,8 @@ int RunCompareCommand(TCommandContext& context) {
   const std::string& baseline = all.front();
   std::unique_ptr<TPatches> baseline_patches;
   try {
-    baseline_patches =
-        TRangeTables::Prepare(baseline, settings, TRangeTables::Use::kCompare);
+    baseline_patches = TEnsembleCommand::Prepare(context, baseline,
+                                                 TRangeTables::Use::kCompare);
   } catch (const TError& error) {
     // Without its baseline no scenario can be compared.
     throw error.WithMessage(std::string(error.what()) +
@@ -31,8 +31,8 @@ int RunCompareCommand(TCommandContext& context) {
   return TEnsembleCommand::Run(
       context, files, TRangeTables::CompareColumns(),
       [&](const std::string& file) {
-        const auto patches =
-            TRangeTables::Prepare(file, settings, TRangeTables::Use::kCompare);
+        const auto patches = TEnsembleCommand::Prepare(
+            context, file, TRangeTables::Use::kCompare);
         return TRangeTables::Compare(baseline, reference, file, *patches,
                                      settings);
       });

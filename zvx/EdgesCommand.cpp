@@ -15,18 +15,18 @@ int RunEdgesCommand(TCommandContext& context) {
   if (context.options.ensemble) {
     return TEnsembleCommand::Summarise(
         context, context.options.files,
-        [&settings](const std::string& file) {
-          const auto patches =
-              TRangeTables::Prepare(file, settings, TRangeTables::Use::kEdges);
+        [&context, &settings](const std::string& file) {
+          const auto patches = TEnsembleCommand::Prepare(
+              context, file, TRangeTables::Use::kEdges);
           return TEnsembleValues::Ordinates(file, *patches, settings);
         },
         "edge");
   }
   return TEnsembleCommand::Run(
       context, context.options.files, TRangeTables::EdgesColumns(),
-      [&settings](const std::string& file) {
+      [&context, &settings](const std::string& file) {
         const auto patches =
-            TRangeTables::Prepare(file, settings, TRangeTables::Use::kEdges);
+            TEnsembleCommand::Prepare(context, file, TRangeTables::Use::kEdges);
         return TRangeTables::Edges(file, *patches, settings);
       });
 }

@@ -12,9 +12,9 @@ int RunMembersCommand(TCommandContext& context) {
   }
   return TEnsembleCommand::Run(
       context, context.options.files, TRangeTables::MembersColumns(),
-      [&settings](const std::string& file) {
+      [&context, &settings](const std::string& file) {
         const auto patches =
-            TRangeTables::Prepare(file, settings, TRangeTables::Use::kSpan);
+            TEnsembleCommand::Prepare(context, file, TRangeTables::Use::kSpan);
         return TRangeTables::Members(file, *patches, settings);
       });
 }

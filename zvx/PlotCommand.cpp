@@ -37,9 +37,10 @@ struct FileValues {
 
 // The ordinates of a file, then its area in the same years, so that both
 // panels cover the years the edges report.
-TTable Analyse(const std::string& file, const TTableSettings& settings) {
+TTable Analyse(TCommandContext& context, const std::string& file,
+               const TTableSettings& settings) {
   const auto patches =
-      TRangeTables::Prepare(file, settings, TRangeTables::Use::kEdges);
+      TEnsembleCommand::Prepare(context, file, TRangeTables::Use::kEdges);
   TTable values = TEnsembleValues::Ordinates(file, *patches, settings);
   const auto& years = values.GetIntegers(2);
   const std::set<int64_t> reported(years.begin(), years.end());
@@ -341,7 +342,9 @@ int RunPlotCommand(TCommandContext& context) {
   std::size_t taken = 0;
   return TEnsembleCommand::Gather(
       context, context.options.files,
-      [&settings](const std::string& file) { return Analyse(file, settings); },
+      [&context, &settings](const std::string& file) {
+        return Analyse(context, file, settings);
+      },
       [&](const TTable& values) {
         plot.Take(values);
         ++taken;

@@ -50,6 +50,15 @@ class Progress {
 
 }  // namespace
 
+std::unique_ptr<TPatches> TEnsembleCommand::Prepare(TCommandContext& context,
+                                                    const std::string& file,
+                                                    TRangeTables::Use use) {
+  std::unique_ptr<TPatches> patches =
+      TRangeTables::Prepare(file, context.options.settings, use);
+  if (!patches->IsResolutionKnown()) ++context.files_without_resolution;
+  return patches;
+}
+
 std::string TEnsembleCommand::OutputName(const TCommandContext& context) {
   return context.options.output.empty() ? "standard output"
                                         : context.options.output;
@@ -146,6 +155,13 @@ int TEnsembleCommand::Gather(TCommandContext& context,
       });
   finish();
   progress.Finish();
+  const std::size_t unknown = context.files_without_resolution;
+  if (unknown > 0) {
+    context.err << "zvx " << context.command << ": " << unknown
+                << (unknown == 1 ? " file has" : " files have")
+                << " no resolution line, so kilometres are NA; give the "
+                   "kilometres per map unit with --resolution KM\n";
+  }
   if (progress.Failed() > 0) {
     context.err << "zvx " << context.command << ": " << progress.Failed()
                 << " of " << files.size() << " files failed\n";

@@ -1,6 +1,8 @@
 #ifndef ZELVATRIX_ZVX_TENSEMBLECOMMAND_H_
 #define ZELVATRIX_ZVX_TENSEMBLECOMMAND_H_
 
+#include <atomic>
+#include <cstddef>
 #include <fstream>
 #include <functional>
 #include <istream>
@@ -8,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "TPatches.h"
+#include "TRangeTables.h"
 #include "TTable.h"
 #include "TZvxOptions.h"
 
@@ -19,6 +23,9 @@ struct TCommandContext {
   std::ostream& out;
   std::ostream& err;
   bool err_is_terminal;
+  // Files read without a resolution line while no --resolution was given:
+  // their kilometres are NA. Counted from several threads at once.
+  std::atomic<std::size_t> files_without_resolution{0};
 };
 
 // The part every table subcommand shares: writes the header, analyses the
@@ -64,6 +71,12 @@ class TEnsembleCommand {
   // stream returned. Throws TError of kind kUsage when it cannot be opened.
   static std::ostream& OpenOutput(TCommandContext& context,
                                   std::ofstream& file_out);
+  // TRangeTables::Prepare with the command's settings, counting the file in
+  // `context.files_without_resolution` when its resolution is unknown. Safe
+  // to call from several threads at once.
+  static std::unique_ptr<TPatches> Prepare(TCommandContext& context,
+                                           const std::string& file,
+                                           TRangeTables::Use use);
   // The output's name in messages: the --output path or "standard output".
   static std::string OutputName(const TCommandContext& context);
 };

@@ -166,6 +166,41 @@ const std::vector<OptionDefinition>& Definitions() {
        [](const std::string&, TZvxOptions* o) {
          o->settings.run.weighted = true;
        }},
+      {"--edge-rule", "RULE",
+       "centroid: the centroid of the patches holding the share at each "
+       "end; quantile: the position where the cumulative share along the "
+       "axis reaches it (default centroid)",
+       [](const std::string& v, TZvxOptions* o) {
+         if (v == "centroid") {
+           o->settings.run.edge_rule = TEdgeRule::kCentroid;
+         } else if (v == "quantile") {
+           o->settings.run.edge_rule = TEdgeRule::kQuantile;
+         } else {
+           BadValue("--edge-rule", v, "expected centroid or quantile");
+         }
+       }},
+      {"--occupied-above", "N",
+       "a population at or below N counts as absent in every analysis "
+       "(default 0: nothing changes)",
+       [](const std::string& v, TZvxOptions* o) {
+         const std::string requirement = "expected a number, 0 or more";
+         const double n = StrictDecimal("--occupied-above", v, requirement);
+         if (!(n >= 0.0)) BadValue("--occupied-above", v, requirement);
+         o->settings.run.occupied_above = n == 0.0 ? 0.0 : n;
+       }},
+      {"--level", "L",
+       "confidence level of the rates' intervals, above 0 and below 1 "
+       "(default 0.95; rates only)",
+       [](const std::string& v, TZvxOptions* o) {
+         const std::string requirement =
+             "expected a number above 0 and below 1";
+         const double level = StrictDecimal("--level", v, requirement);
+         if (!(level > 0.0 && level < 1.0)) {
+           BadValue("--level", v, requirement);
+         }
+         o->level = level;
+         o->level_given = true;
+       }},
       {"--y-down", nullptr,
        "the map's y grows southwards: the edge at the largest y is the south",
        [](const std::string&, TZvxOptions* o) { o->settings.y_down = true; }},
@@ -266,8 +301,23 @@ TZvxOptions TZvxOptions::Parse(const std::string& command,
   }
   if (options.help) return options;
   if (options.ensemble && command != "edges" && command != "years" &&
-      command != "plot") {
+      command != "plot" && command != "rates") {
     Usage("option '--ensemble' is not available for zvx " + command);
+  }
+  if (options.level_given && command != "rates") {
+    Usage("option '--level' is not available for zvx " + command);
+  }
+  if (command == "rates" &&
+      options.settings.run.smoothing != TSmoothing::kNone) {
+    Usage(
+        "option '--smooth' is not available for zvx rates: rates are "
+        "fitted to the unsmoothed positions");
+  }
+  if (options.settings.run.weighted &&
+      options.settings.run.edge_rule == TEdgeRule::kQuantile) {
+    Usage(
+        "option '--weighted' weighs edge centroids; it does not apply to "
+        "--edge-rule quantile");
   }
   for (const std::string& list : lists) ReadFileList(list, in, &options.files);
   return options;

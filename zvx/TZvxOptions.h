@@ -26,13 +26,17 @@ struct TZvxOptions {
   // Per year (and edge) the spread across the files instead of one row per
   // file; only for the subcommands that summarise (edges, years, plot).
   bool ensemble = false;
+  // The confidence level of the rates' intervals; only for rates.
+  double level = 0.95;
+  bool level_given = false;
   // --help was given: the other options are not checked.
   bool help = false;
 
   // Reads the options of subcommand `command` from `args` (the arguments
   // after the subcommand's name). Reads --files-from - from `in`. Throws
   // TError of kind kUsage, also for --ensemble with a subcommand other than
-  // edges, years and plot.
+  // edges, years, plot and rates, --level with one other than rates,
+  // --smooth with rates, and --weighted with the quantile rule.
   static TZvxOptions Parse(const std::string& command,
                            const std::vector<std::string>& args,
                            std::istream& in);

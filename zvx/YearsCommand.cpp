@@ -15,18 +15,18 @@ int RunYearsCommand(TCommandContext& context) {
   if (context.options.ensemble) {
     return TEnsembleCommand::Summarise(
         context, context.options.files,
-        [&settings](const std::string& file) {
-          const auto patches =
-              TRangeTables::Prepare(file, settings, TRangeTables::Use::kSpan);
+        [&context, &settings](const std::string& file) {
+          const auto patches = TEnsembleCommand::Prepare(
+              context, file, TRangeTables::Use::kSpan);
           return TEnsembleValues::Areas(file, *patches, settings);
         },
         "");
   }
   return TEnsembleCommand::Run(
       context, context.options.files, TRangeTables::YearsColumns(),
-      [&settings](const std::string& file) {
+      [&context, &settings](const std::string& file) {
         const auto patches =
-            TRangeTables::Prepare(file, settings, TRangeTables::Use::kSpan);
+            TEnsembleCommand::Prepare(context, file, TRangeTables::Use::kSpan);
         return TRangeTables::Years(file, *patches, settings);
       });
 }
