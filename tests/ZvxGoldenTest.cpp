@@ -54,6 +54,12 @@ TEST(ZvxGoldenTest, TablesMatchTheHandWorkedFiles) {
         "drift.mp"}},
       {"edges_drift_raw.csv",
        {"edges", "--share", "0.5", "--start-year", "2000", "drift.mp"}},
+      {"edges_quantile.csv",
+       {"edges", "--edge-rule", "quantile", "--share", "0.125", "quantile.mp"}},
+      {"members_quantile.csv",
+       {"members", "--edge-rule=quantile", "--share", "0.25", "quantile.mp"}},
+      {"years_quantile_above2.csv",
+       {"years", "--occupied-above", "2", "quantile.mp"}},
   };
   char* previous = ::getcwd(nullptr, 0);
   ASSERT_EQ(::chdir(kGoldenDir.c_str()), 0);
