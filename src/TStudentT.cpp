@@ -187,6 +187,31 @@ double TStudentT::NormalQuantile(double p) {
   const double s = std::sqrt(-2.0 * std::log(q));
   double z = s - (2.515517 + s * (0.802853 + s * 0.010328)) /
                      (1.0 + s * (1.432788 + s * (0.189269 + s * 0.001308)));
+  if (q < 1e-300) {
+    // So far out the normal density underflows (and q may be subnormal):
+    // Newton's method on log Q(z) = log q instead, with Q from its
+    // asymptotic series Q(z) = phi(z) / z * S, S = 1 - 1/z^2 + 3/z^4 - ...,
+    // whose first omitted term is below 1e-20 for z >= 37.
+    const double log_q = std::log(q);
+    for (int i = 0; i < 8; ++i) {
+      const double r = 1.0 / (z * z);
+      const double series =
+          1.0 +
+          r * (-1.0 +
+               r * (3.0 + r * (-15.0 +
+                               r * (105.0 + r * (-945.0 +
+                                                 r * (10395.0 +
+                                                      r * (-135135.0 +
+                                                           r * 2027025.0)))))));
+      const double log_tail =
+          -0.5 * z * z - std::log(z * kSqrt2Pi) + std::log(series);
+      // d log Q / dz = -z / S.
+      const double step = (log_tail - log_q) * series / z;
+      z += step;
+      if (!(std::fabs(step) > 1e-17 * z)) break;
+    }
+    return p < 0.5 ? -z : z;
+  }
   const bool centre = q > 0.25;
   const double centre_target = 0.5 - q;
   for (int i = 0; i < 8; ++i) {

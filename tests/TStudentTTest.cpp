@@ -453,6 +453,11 @@ TEST(TStudentTTest, NormalQuantileAgreesWithR) {
       {0.69999999999999996, 0.52440051270804067},
       {0.97499999999999998, 1.9599639845400536},
       {0.99999999989999999, 6.3613408896974208},
+      // Past 1e-300 the density underflows and p may be subnormal:
+      //   p <- c(1e-310, 1e-320, 4.9e-324)
+      {9.9999999999999694e-311, -37.663060331949517},
+      {9.9998886718268301e-321, -38.269125343032648},
+      {4.9406564584124654e-324, -38.467405617144337},
   };
   for (const Row& row : rows) {
     EXPECT_LE(RelativeError(TStudentT::NormalQuantile(row.p), row.z),
