@@ -10,6 +10,7 @@
 #include "TMPParser.h"
 #include "TNumberFormat.h"
 #include "TQuantileEdges.h"
+#include "TTrend.h"
 
 namespace {
 
@@ -108,6 +109,26 @@ std::unique_ptr<TPatches> TRangeTables::Prepare(const std::string& filename,
     throw error.WithMessage(filename + ": " + error.what());
   }
   return patches;
+}
+
+TTable TRangeTables::RatesColumns() {
+  return TTable(Columns({{"file", Type::kText},
+                         {"edge", Type::kText},
+                         {"years", Type::kInteger},
+                         {"first_year", Type::kDouble},
+                         {"last_year", Type::kDouble},
+                         {"slope", Type::kDouble},
+                         {"slope_se", Type::kDouble},
+                         {"slope_lower", Type::kDouble},
+                         {"slope_upper", Type::kDouble},
+                         {"r_squared", Type::kDouble},
+                         {"theil_sen", Type::kDouble},
+                         {"displacement", Type::kDouble},
+                         {"slope_km_decade", Type::kDouble},
+                         {"slope_km_decade_lower", Type::kDouble},
+                         {"slope_km_decade_upper", Type::kDouble},
+                         {"theil_sen_km_decade", Type::kDouble},
+                         {"displacement_km", Type::kDouble}}));
 }
 
 TTable TRangeTables::EdgesColumns() {
@@ -328,6 +349,51 @@ TTable TRangeTables::Compare(const std::string& baseline,
                     from_initial.X(), from_initial.Y(), prop.X(), prop.Y(),
                     yearly.X(), yearly.Y()});
     }
+  }
+  return table;
+}
+
+TTable TRangeTables::Rates(const std::string& file, const TPatches& patches,
+                           const TTableSettings& settings) {
+  struct Series {
+    std::string name;
+    std::unique_ptr<TCentroids> positions;
+  };
+  std::vector<Series> all;
+  for (const Edge& edge : EdgesOf(settings)) {
+    all.push_back({edge.name, TPipeline::EdgeSeries(patches, settings.run,
+                                                    edge.from_start)});
+  }
+  all.push_back({"centre", TCentroidTools::WeightedMeans(patches)});
+  TTable table = RatesColumns();
+  const double km = KilometresPerUnit(patches);
+  const double km_decade = km * 10.0;
+  const double northward = Northward(settings);
+  for (const Series& series : all) {
+    // The reported years: the span from the burn-in on.
+    const std::vector<int32_t> span = series.positions->GetYearList();
+    std::vector<double> years;
+    std::vector<double> along;
+    // Whole years, as doubles so that a series without one can say NA.
+    double first = kNA;
+    double last = kNA;
+    for (std::size_t i = static_cast<std::size_t>(settings.run.burn_in);
+         i < span.size(); ++i) {
+      const double position =
+          northward *
+          Along(series.positions->GetCoords(span[i]), settings.run.axis);
+      if (std::isnan(position)) continue;
+      if (years.empty()) first = span[i];
+      last = span[i];
+      years.push_back(span[i]);
+      along.push_back(position);
+    }
+    const TTrend::Fit fit = TTrend::Estimate(years, along, settings.level);
+    table.AddRow({file, series.name, fit.n, first, last, fit.slope,
+                  fit.slope_se, fit.lower, fit.upper, fit.r_squared,
+                  fit.theil_sen, fit.displacement, fit.slope * km_decade,
+                  fit.lower * km_decade, fit.upper * km_decade,
+                  fit.theil_sen * km_decade, fit.displacement * km});
   }
   return table;
 }

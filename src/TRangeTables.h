@@ -21,6 +21,8 @@ struct TTableSettings {
   double resolution = 1.0;
   // How messages name the settings.
   TSettingNames names;
+  // The confidence level of the rates' intervals, above 0 and below 1.
+  double level = 0.95;
 };
 
 // The tidy tables of the range analyses of one MP file: one observation per
@@ -39,7 +41,7 @@ class TRangeTables {
     kEdges,
     // Every year of the span; burn-in and smoothing do not apply.
     kSpan,
-    // The edge series with burn-in, not smoothed.
+    // The edge series with burn-in, not smoothed: compare and rates.
     kCompare,
   };
 
@@ -58,6 +60,7 @@ class TRangeTables {
   static TTable MembersColumns();
   static TTable YearsColumns();
   static TTable CompareColumns();
+  static TTable RatesColumns();
 
   // One row per edge and reported year: the edge position (never
   // smoothed), its shift from the reference year (reference minus
@@ -95,6 +98,18 @@ class TRangeTables {
                         const TPatches& baseline_patches,
                         const std::string& file, const TPatches& patches,
                         const TTableSettings& settings);
+  // One row per series: the two edges (first-named first) and "centre",
+  // the population-weighted centroid of every occupied patch. A series is
+  // the position along the axis, signed so that larger is further north
+  // (or east), in each reported year (from the burn-in on), never
+  // smoothed, years without a position left out; its rates are
+  // TTrend::Estimate over calendar years at `settings.level`, in map units
+  // per year and in km per decade (slope x resolution x 10, NA when the
+  // resolution is unknown), with the number of years used and the first
+  // and last of them (NA when none). Requires a collection from
+  // Prepare(kCompare).
+  static TTable Rates(const std::string& file, const TPatches& patches,
+                      const TTableSettings& settings);
 
  private:
   // Members for the quantile rule.

@@ -60,6 +60,11 @@ TEST(ZvxGoldenTest, TablesMatchTheHandWorkedFiles) {
        {"members", "--edge-rule=quantile", "--share", "0.25", "quantile.mp"}},
       {"years_quantile_above2.csv",
        {"years", "--occupied-above", "2", "quantile.mp"}},
+      {"rates_exact.csv", {"rates", "rates.mp"}},
+      {"rates_y_down.csv", {"rates", "--y-down", "rates.mp"}},
+      {"rates_x.csv", {"rates", "--axis", "x", "rates.mp"}},
+      {"rates_two_years.csv", {"rates", "--burn-in", "3", "rates.mp"}},
+      {"rates_one_year.csv", {"rates", "--burn-in", "4", "rates.mp"}},
   };
   char* previous = ::getcwd(nullptr, 0);
   ASSERT_EQ(::chdir(kGoldenDir.c_str()), 0);

@@ -17,6 +17,16 @@ const std::vector<TZvxCommand>& ZvxCommands() {
        "files with that year (n), the median and the 2.5 % and 97.5 %\n"
        "quantiles (as R's quantile type 7) of the occupied area in km2\n"
        "(area_km2, the area in map units2 when the resolution is 1).\n"},
+      {"rates", "how fast each edge and the centre move, with intervals",
+       "[options] FILE...", RunRatesCommand,
+       "One row per file and series (the two edges, then centre, the\n"
+       "population-weighted centroid): the least-squares slope of the\n"
+       "position along the axis on the calendar year, positive towards the\n"
+       "north (east), from --burn-in on, never smoothed; its standard error\n"
+       "and --level interval (Student's t), r squared, the Theil-Sen slope,\n"
+       "the displacement, and the same in km per decade (NA when the\n"
+       "resolution is unknown). With --ensemble, per series and measure\n"
+       "edge,measure,n,median,lower,upper across the files.\n"},
       {"compare", "every FILE's edges against those of a BASELINE scenario",
        "[options] BASELINE FILE...", RunCompareCommand},
       {"plot", "the edges' ordinates and the occupied area per year as SVG",

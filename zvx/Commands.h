@@ -27,5 +27,6 @@ int RunMembersCommand(TCommandContext& context);
 int RunYearsCommand(TCommandContext& context);
 int RunCompareCommand(TCommandContext& context);
 int RunPlotCommand(TCommandContext& context);
+int RunRatesCommand(TCommandContext& context);
 
 #endif  // ZELVATRIX_ZVX_COMMANDS_H_

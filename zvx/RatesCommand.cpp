@@ -1,0 +1,111 @@
+// zvx rates: how fast each edge and the population's centre move, one row
+// per file and series; with --ensemble, how those rates spread across the
+// files.
+
+#include <cstddef>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Commands.h"
+#include "TCsvWriter.h"
+#include "TEnsembleSummary.h"
+#include "TError.h"
+#include "TRangeTables.h"
+
+namespace {
+
+// The measures whose spread --ensemble reports, as rates-table columns.
+const char* const kMeasures[] = {"slope", "slope_km_decade",
+                                 "theil_sen_km_decade", "displacement_km"};
+
+std::size_t ColumnOf(const TTable& table, const std::string& name) {
+  const auto& columns = table.GetColumns();
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    if (columns[i].name == name) return i;
+  }
+  throw TError("no column '" + name + "'", TError::Kind::kInternal);
+}
+
+// Every file's value of each series and measure, series in the order they
+// first came, measures in the order of kMeasures.
+class RateSpread {
+ public:
+  void Add(const TTable& rates) {
+    const auto& series = rates.GetTexts(ColumnOf(rates, "edge"));
+    for (const char* measure : kMeasures) {
+      const auto& values = rates.GetDoubles(ColumnOf(rates, measure));
+      for (std::size_t row = 0; row < rates.GetNumRows(); ++row) {
+        auto found = index_.find(series[row]);
+        if (found == index_.end()) {
+          found = index_.emplace(series[row], order_.size()).first;
+          order_.push_back({series[row], {}});
+        }
+        order_[found->second].second[measure].push_back(values[row]);
+      }
+    }
+  }
+
+  TTable Table() const {
+    using Type = TTable::Type;
+    TTable table({{"edge", Type::kText},
+                  {"measure", Type::kText},
+                  {"n", Type::kInteger},
+                  {"median", Type::kDouble},
+                  {"lower", Type::kDouble},
+                  {"upper", Type::kDouble}});
+    for (const auto& [series, measures] : order_) {
+      for (const char* measure : kMeasures) {
+        const auto values = measures.find(measure);
+        const TSpread spread = TEnsembleSummary::Spread(
+            values == measures.end() ? std::vector<double>() : values->second);
+        table.AddRow({series, measure, spread.n, spread.median, spread.lower,
+                      spread.upper});
+      }
+    }
+    return table;
+  }
+
+ private:
+  std::map<std::string, std::size_t> index_;
+  std::vector<
+      std::pair<std::string, std::map<std::string, std::vector<double>>>>
+      order_;
+};
+
+}  // namespace
+
+int RunRatesCommand(TCommandContext& context) {
+  if (context.options.files.empty()) {
+    throw TError("no FILE given", TError::Kind::kUsage);
+  }
+  TTableSettings settings = context.options.settings;
+  settings.level = context.options.level;
+  const auto analyse = [&context, &settings](const std::string& file) {
+    const auto patches =
+        TEnsembleCommand::Prepare(context, file, TRangeTables::Use::kCompare);
+    return TRangeTables::Rates(file, *patches, settings);
+  };
+  if (!context.options.ensemble) {
+    return TEnsembleCommand::Run(context, context.options.files,
+                                 TRangeTables::RatesColumns(), analyse);
+  }
+  std::ofstream file_out;
+  std::ostream& out = TEnsembleCommand::OpenOutput(context, file_out);
+  RateSpread spread;
+  return TEnsembleCommand::Gather(
+      context, context.options.files, analyse,
+      [&](const TTable& rates) { spread.Add(rates); },
+      [&]() {
+        const TTable table = spread.Table();
+        if (context.options.header) TCsvWriter::WriteHeader(table, out);
+        TCsvWriter::WriteRows(table, out);
+        out.flush();
+        if (!out) {
+          throw TError("zvx rates: cannot write the table to " +
+                       TEnsembleCommand::OutputName(context) +
+                       " (is the disk full?)");
+        }
+      });
+}
