@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Times zvx on an ensemble: `zvx edges --jobs 2` over many copies of one
-real MP file, against running Zelvatrix once per file (a shell loop, as a
+"""Times zvx on an ensemble: `zvx edges --jobs 2` and `zvx rates --jobs 2`
+over many copies of one real MP file, against running Zelvatrix once per file (a shell loop, as a
 study would script it) and against `cat FILES | wc -l`, the floor of reading
 the files at all. Prints the medians and the ratios with their targets.
 Called by bench/run.sh, which builds the tools.
@@ -28,6 +28,7 @@ ZVX_ARGS = ["--start-year", "2000", "--share", "0.1", "--burn-in", "10",
 TARGETS = [
     ("zvx edges --jobs 2 / Zelvatrix once per file", "zvx", "loop", 0.5),
     ("zvx edges --jobs 2 / cat FILES | wc -l", "zvx", "wc", 1.0),
+    ("zvx rates --jobs 2 / zvx edges --jobs 2", "rates", "zvx", 1.2),
 ]
 
 
@@ -73,6 +74,7 @@ def main():
             % " ".join("'%s'" % a for a in ZELVATRIX_ARGS))
     commands = {
         "zvx": [args.zvx, "edges", "--jobs", "2", "-q"] + ZVX_ARGS + files,
+        "rates": [args.zvx, "rates", "--jobs", "2", "-q"] + ZVX_ARGS + files,
         "loop": ["sh", "-c", loop, "sh", args.zelvatrix] + files,
         "wc": ["sh", "-c", 'cat "$@" | wc -l', "sh"] + files,
     }
@@ -87,7 +89,8 @@ def main():
               len(files), os.path.basename(args.file), size / 1e6, args.runs,
               os.cpu_count() or 1))
     print()
-    labels = {"zvx": "zvx edges --jobs 2", "loop": "Zelvatrix once per file",
+    labels = {"zvx": "zvx edges --jobs 2", "rates": "zvx rates --jobs 2",
+              "loop": "Zelvatrix once per file",
               "wc": "cat FILES | wc -l"}
     print("%-28s %12s" % ("command", "median time"))
     for name in commands:
