@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Times zvx on an ensemble: `zvx edges --jobs 2` and `zvx rates --jobs 2`
-over many copies of one real MP file, against running Zelvatrix once per file (a shell loop, as a
-study would script it) and against `cat FILES | wc -l`, the floor of reading
-the files at all. Prints the medians and the ratios with their targets.
+over many copies of one real MP file, against running Zelvatrix once per
+file (a shell loop, as a study would script it) and against
+`cat FILES | wc -l`, the floor of reading the files at all. Prints the medians and the ratios with their targets.
 Called by bench/run.sh, which builds the tools.
 
 Usage: ensemble.py --zvx PATH --zelvatrix PATH --file MP --copies N --runs N
