@@ -1,6 +1,7 @@
 // The spread across an ensemble: quantiles as R computes them, the
-// --ensemble tables of zvx edges and zvx years worked out by hand, and the
-// command lines zvx plot and --ensemble refuse.
+// --ensemble tables of zvx edges and zvx years worked out by hand, the
+// command lines zvx plot and --ensemble refuse, the picture's text and axes
+// whatever the values, and the area in km² its area panel draws.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "TEnsembleSummary.h"
+#include "TNumberFormat.h"
 #include "TSvgPlot.h"
 #include "Zvx.h"
 
@@ -246,6 +248,47 @@ TEST(TSvgPlotTest, TicksFallOnRoundNumbers) {
     ASSERT_EQ(ticks.size(), c.ticks.size()) << c.low << " to " << c.high;
     for (std::size_t i = 0; i < ticks.size(); ++i) {
       EXPECT_NEAR(ticks[i], c.ticks[i], 1e-12) << c.low << " to " << c.high;
+    }
+  }
+}
+
+// The area panel draws area_km2: area x (resolution x resolution), except
+// that an area of 0 is 0 km² at any resolution. Fixture ensemble_a: year 1
+// the triangle (0,0) (10,1) (0,20) of area 100, year 2 two patches and
+// year 3 none, both of area 0.
+TEST(ZvxYearsTest, AreaInKm2AtAnyResolution) {
+  struct Case {
+    const char* resolution;
+    std::vector<double> km2;  // years 1 to 3
+  };
+  const std::vector<Case> cases = {
+      {"2", {400, 0, 0}},
+      {"1e150", {1e302, 0, 0}},
+      // 1e154 squared is 1e308, finite; 100 times that is not.
+      {"1e154", {kInf, 0, 0}},
+      // 1e200 squared overflows: 100 x Inf is Inf, and 0 x Inf was NA.
+      {"1e200", {kInf, 0, 0}},
+      // 1e-200 squared underflows to 0.
+      {"1e-200", {0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.resolution);
+    const ZvxResult result = Zvx({"years", "--no-header", "--resolution",
+                                  c.resolution, Fixture("ensemble_a.mp")});
+    ASSERT_EQ(result.status, 0) << result.err;
+    std::istringstream rows(result.out);
+    std::vector<std::string> km2;
+    for (std::string row; std::getline(rows, row);) {
+      km2.push_back(row.substr(row.rfind(',') + 1));
+    }
+    ASSERT_EQ(km2.size(), c.km2.size());
+    for (std::size_t i = 0; i < km2.size(); ++i) {
+      if (std::isfinite(c.km2[i]) && c.km2[i] != 0) {
+        // The hull's area carries rounding of its own.
+        EXPECT_NEAR(std::stod(km2[i]), c.km2[i], c.km2[i] * 1e-12);
+      } else {
+        EXPECT_EQ(km2[i], TNumberFormat::Shortest(c.km2[i]));
+      }
     }
   }
 }
