@@ -216,7 +216,10 @@ TEST(TSvgPlotTest, TextIsEscapedIntoValidXml) {
       {"a\x01"
        "b\tc",
        "a\xef\xbf\xbd"
-       "b\tc"},
+       "b&#9;c"},
+      // Raw, a parser would make spaces of them in an attribute (and LF of
+      // CR anywhere): references keep them.
+      {"run\n1\r\n2\t.mp", "run&#10;1&#13;&#10;2&#9;.mp"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(TSvgPlot::Escape(c.first), c.second) << c.first;

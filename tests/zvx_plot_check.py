@@ -168,6 +168,18 @@ class EnsemblePlot(unittest.TestCase):
         self.assertIn("across n = 1 to 4 files per year", legend)
 
 
+class ControlCharactersInFileNames(unittest.TestCase):
+    def test_data_file_keeps_tab_lf_and_cr(self):
+        # Raw in an attribute, a parser would read each of them as a space.
+        odd = os.path.join(WORK, "run\t1\n2\r\n3.mp")
+        shutil.copy(FIXTURES[0], odd)
+        result, root = plot("control.svg", odd, FIXTURES[1])
+        self.assertEqual(result.returncode, 0, result.stderr)
+        files = {g.get("data-file") for g in root.iter(SVG + "g")
+                 if g.get("class") == "line"}
+        self.assertEqual(files, {odd, FIXTURES[1]})
+
+
 class FailedFile(unittest.TestCase):
     def test_plot_of_the_others_is_written_with_status_1(self):
         missing = os.path.join(WORK, "missing.mp")

@@ -483,6 +483,18 @@ std::string TSvgPlot::Escape(const std::string& text) {
       case '\'':
         out += "&apos;";
         break;
+      // As references: a parser turns raw tab, LF and CR in an attribute
+      // into spaces, and CR anywhere into LF, and a file name that holds
+      // them could no longer be matched to its line.
+      case '\t':
+        out += "&#9;";
+        break;
+      case '\n':
+        out += "&#10;";
+        break;
+      case '\r':
+        out += "&#13;";
+        break;
       default:
         AppendUtf8(AllowedInXml(c) ? c : 0xFFFD, &out);
     }

@@ -75,6 +75,7 @@ class TSvgPlot {
   // The whole SVG document of `figure`.
   static std::string Render(const TSvgFigure& figure);
   // `text` as XML character data or attribute value: & < > " ' escaped,
+  // tab, LF and CR as character references (so that a parser keeps them),
   // invalid UTF-8 and characters XML forbids replaced by U+FFFD.
   static std::string Escape(const std::string& text);
   // `text` shortened to at most `length` characters (not bytes) by an
