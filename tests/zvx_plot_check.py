@@ -237,8 +237,14 @@ class ExtremeValues(unittest.TestCase):
         for group in root.iter(SVG + "g"):
             if group.get("class") == "line" and group.get("data-series") != "area":
                 self.assertEqual([y for y, _ in segments(group)], [[2]])
+        # The legend counts every infinite value of the two panels: the two
+        # edges' in year 1, and any area too large for a double.
+        areas = table("years", name)
+        infinite = sum(r["y"] in ("Inf", "-Inf") for r in rows) + sum(
+            r["area_km2"] in ("Inf", "-Inf") for r in areas)
+        self.assertGreaterEqual(infinite, 2)
         legend = [t.text for t in root.iter(SVG + "text")]
-        self.assertIn("2 infinite values not drawn", legend)
+        self.assertIn("%d infinite values not drawn" % infinite, legend)
 
 
 class ControlCharactersInFileNames(unittest.TestCase):
