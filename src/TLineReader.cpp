@@ -1,0 +1,55 @@
+#include "TLineReader.h"
+
+#include <cstring>
+
+#include "TError.h"
+
+bool TLineReader::NextAfterFill(std::string_view* line) {
+  // Fill moves the bytes, so the word of line feeds is made anew from the
+  // start of the next line.
+  const bool found = FindAfterFill(line);
+  feeds_ = 0;
+  scanned_ = begin_;
+  return found;
+}
+
+bool TLineReader::FindAfterFill(std::string_view* line) {
+  // Bytes after begin_ known to hold no line feed.
+  std::size_t scanned = end_ - begin_;
+  if (!at_end_) Fill();
+  for (;;) {
+    const char* start = buffer_.data() + begin_;
+    const std::size_t available = end_ - begin_;
+    const void* feed = std::memchr(start + scanned, '\n', available - scanned);
+    if (feed != nullptr) {
+      Return(line, static_cast<const char*>(feed) - start, true);
+      return true;
+    }
+    if (at_end_) {
+      if (available == 0) return false;
+      Return(line, available, false);
+      return true;
+    }
+    scanned = available;
+    Fill();
+  }
+}
+
+void TLineReader::Fill() {
+  if (begin_ > 0) {
+    std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+    end_ -= begin_;
+    begin_ = 0;
+  }
+  // The buffer holds kReadAhead bytes more than are ever filled.
+  std::size_t capacity = buffer_.size() - kReadAhead;
+  if (end_ == capacity) {
+    capacity *= 2;
+    buffer_.resize(capacity + kReadAhead);
+  }
+  in_.read(buffer_.data() + end_,
+           static_cast<std::streamsize>(capacity - end_));
+  end_ += static_cast<std::size_t>(in_.gcount());
+  if (in_.bad()) throw TError("the input could not be read");
+  if (!in_) at_end_ = true;
+}
