@@ -40,13 +40,14 @@ class TDecimalReader {
   //
   // A device for speed: value lines are nearly all of a large file, and
   // nearly all begin with at most 15 digits, perhaps with a point and a
-  // fraction of at most 7 digits, and end that number with a space or the
-  // line end. Those are read here in two or three words of eight bytes,
-  // exact when the digits form an integer of at most 2^53 (an exact double,
-  // divided by an exact power of ten: one rounding, the correct one); every
-  // other line goes to ReadValueInGeneral. Both must give the very bits of
-  // Parse(FirstWord(line)): TMPParserTest's
-  // ValueLinesReadTheirFirstPieceAsReadDecimalDoes holds them to that.
+  // fraction of at most 7 digits (19 digits in all at most, which a 64-bit
+  // word holds), and end that number with a space or the line end. Those are
+  // read here in two or three words of eight bytes, exact when the digits form
+  // an integer of at most 2^53 (an exact double, divided by an exact power of
+  // ten: one rounding, the correct one); every other line goes to
+  // ReadValueInGeneral. Both must give the very bits of Parse(FirstWord(line)):
+  // TMPParserTest's ValueLinesReadTheirFirstPieceAsReadDecimalDoes holds them
+  // to that.
   static inline bool ReadValue(std::string_view line, double* value);
 
  private:
@@ -139,12 +140,14 @@ inline bool TDecimalReader::ReadValue(std::string_view line, double* value) {
     uint64_t fraction;
     const std::size_t f = LeadingDigitsOfEight(p + n + 1, &fraction);
     const std::size_t after = n + 1 + f;
-    // 15 + 7 digits at most: below 10^22, but maybe above 2^53.
-    mantissa = mantissa * kScale[f] + fraction;
-    if (f == 8 || after >= line.size() || p[after] == 'e' || p[after] == 'E' ||
-        mantissa > (uint64_t{1} << 53)) {
+    // Up to 15 + 7 digits, which a 64-bit word holds only up to 19 of: past
+    // that the mantissa would wrap, and could wrap below 2^53.
+    if (f == 8 || n + f > 19 || after >= line.size() || p[after] == 'e' ||
+        p[after] == 'E') {
       return ReadValueInGeneral(line, value);
     }
+    mantissa = mantissa * kScale[f] + fraction;
+    if (mantissa > (uint64_t{1} << 53)) return ReadValueInGeneral(line, value);
     *value =
         static_cast<double>(static_cast<int64_t>(mantissa)) / kPowersOfTen[f];
     return true;

@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -82,6 +83,29 @@ std::string ModelFile(const std::vector<std::string>& header,
         "Pop. " + std::to_string(k) + "\n" + std::to_string(10 * k) + " 0\n";
   }
   return text + "Occupancy\n";
+}
+
+// The decimal digits of k * 2^64 + r, for k and r below 10^6.
+std::string WrappingDigits(uint64_t k, uint64_t r) {
+  // 2^64 in decimal, least significant digit first; multiplied by k digit
+  // by digit, then r added.
+  const std::string two_to_64 = "18446744073709551616";
+  std::vector<uint64_t> sum(two_to_64.size() + 8, 0);
+  for (std::size_t i = 0; i < two_to_64.size(); ++i) {
+    sum[i] =
+        k * static_cast<uint64_t>(two_to_64[two_to_64.size() - 1 - i] - '0');
+  }
+  sum[0] += r;
+  for (std::size_t i = 0; i + 1 < sum.size(); ++i) {
+    sum[i + 1] += sum[i] / 10;
+    sum[i] %= 10;
+  }
+  std::string digits;
+  for (std::size_t i = sum.size(); i-- > 0;) {
+    if (digits.empty() && sum[i] == 0) continue;
+    digits += static_cast<char>('0' + sum[i]);
+  }
+  return digits;
 }
 
 }  // namespace
@@ -187,19 +211,34 @@ TEST(TMPParserTest, ValueLinesReadTheirFirstPieceAsReadDecimalDoes) {
     std::string piece;
     if (below(10) == 0) piece += "\t";
     if (below(8) == 0) piece += below(2) ? "-" : "+";
-    // Mostly the integers and short decimals of real files, some long
-    // enough for every number of eight-digit words, some at 2^53.
-    const int shape = below(6);
+    const int shape = below(8);
     if (shape == 0) {
-      // 2^53 and above; 2^64 and above, which wrap a 64-bit mantissa.
-      const char* const kEdges[] = {"9007199254740992", "9007199254740993",
-                                    "18446744073709551617",
-                                    "0000000000000000000012"};
-      piece += kEdges[below(4)];
+      // 2^53 and above; 2^64 and above, which wrap a 64-bit mantissa; a
+      // number whose 20 digits wrap to a small one.
+      const char* const kEdges[] = {
+          "9007199254740992",      "9007199254740993",
+          "18446744073709551617",  "0000000000000000000012",
+          "36898097578227.497755", "1844674407370955.1617"};
+      piece += kEdges[below(6)];
+    } else if (shape == 1) {
+      // Digits that read as k * 2^64 + r, a multiple of 2^64 and a little:
+      // a 64-bit word that wraps holds r, small enough to pass for exact.
+      // Split into up to 15 digits, a point and the rest, as real values
+      // are written.
+      const std::string whole = WrappingDigits(1 + below(542), below(1000));
+      const std::size_t point = whole.size() - 1 - below(7);
+      piece += whole.substr(0, point) + "." + whole.substr(point);
     } else {
-      piece += digits(1 + below(shape == 1 ? 25 : 11));
+      // Mostly the integers and short decimals of real files; and every
+      // shape the fast path could meet: 1 to 25 integer digits, leading
+      // zeros, 0 to 22 fraction digits, so that a number ends at every byte
+      // of its words.
+      if (below(6) == 0) piece += std::string(1 + below(6), '0');
+      piece += digits(1 + below(shape == 2 || shape == 3 ? 25 : 11));
+      if (below(3) != 0) {
+        piece += "." + digits(below(shape == 2 || shape == 4 ? 23 : 6));
+      }
     }
-    if (below(3) == 0) piece += "." + digits(below(shape == 2 ? 25 : 6));
     if (below(7) == 0)
       piece += (below(2) ? "e" : "E") + std::to_string(below(40) - 20);
     pieces.push_back(piece);
@@ -218,6 +257,10 @@ TEST(TMPParserTest, ValueLinesReadTheirFirstPieceAsReadDecimalDoes) {
     const double expected = TMPParser::ReadDecimal(pieces[i]);
     ASSERT_EQ(std::memcmp(&got[i], &expected, sizeof expected), 0)
         << "line \"" << pieces[i] << "\": " << got[i] << " vs " << expected;
+    // And that is the correctly rounded value, as the C library has it.
+    const double rounded = std::strtod(pieces[i].c_str(), nullptr);
+    ASSERT_EQ(std::memcmp(&expected, &rounded, sizeof rounded), 0)
+        << "\"" << pieces[i] << "\": " << expected << " vs " << rounded;
   }
 
   // The reader's buffer may hold digits of an earlier block right after the
