@@ -1,6 +1,8 @@
 #include "TLineReader.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "TError.h"
 
@@ -27,6 +29,7 @@ bool TLineReader::FindAfterFill(std::string_view* line) {
     }
     if (at_end_) {
       if (available == 0) return false;
+      if (available > kMaxLineLength) TooLong();
       Return(line, available, false);
       return true;
     }
@@ -44,7 +47,11 @@ void TLineReader::Fill() {
   // The buffer holds kReadAhead bytes more than are ever filled.
   std::size_t capacity = buffer_.size() - kReadAhead;
   if (end_ == capacity) {
-    capacity *= 2;
+    // The unread bytes fill the buffer and hold no line feed: the line they
+    // begin is longer than the buffer. Grow it up to the room a line of the
+    // largest length takes with its line feed, and no further.
+    if (capacity > kMaxLineLength) TooLong();
+    capacity = std::min(2 * capacity, kMaxLineLength + 1);
     buffer_.resize(capacity + kReadAhead);
   }
   in_.read(buffer_.data() + end_,
@@ -52,4 +59,11 @@ void TLineReader::Fill() {
   end_ += static_cast<std::size_t>(in_.gcount());
   if (in_.bad()) throw TError("the input could not be read");
   if (!in_) at_end_ = true;
+}
+
+void TLineReader::TooLong() const {
+  throw TError("line " + std::to_string(line_number_ + 1) +
+               ": the line is longer than " + std::to_string(kMaxLineLength) +
+               " bytes (1 MiB), the most a line of an MP file may hold; is "
+               "this an MP file?");
 }

@@ -25,13 +25,21 @@ class TLineReader {
   // line's end if need be: the value reading reads whole words, and the
   // reader itself searches 64 bytes at a time.
   static constexpr std::size_t kReadAhead = 64;
+  // The most bytes a line may hold before its line feed (a carriage return
+  // before it counts): 1 MiB. The longest lines of real MP files are rows of
+  // the migration matrix, a few bytes per population; a file without line
+  // feeds (a binary file, /dev/zero) would otherwise be taken in whole as one
+  // line. The buffer never grows beyond this and a block.
+  static constexpr std::size_t kMaxLineLength = std::size_t{1} << 20;
 
   // Reads `in` from its current position; `in` must outlive the reader.
   explicit TLineReader(std::istream& in)
       : in_(in), buffer_(kBlockSize + kReadAhead) {}
 
-  // Reads the next line. Returns false at the end of the input. The common
-  // case, a whole line in the buffer, is kept inline: it runs once per line.
+  // Reads the next line. Returns false at the end of the input. Throws
+  // TError, naming the line, when the line is longer than kMaxLineLength
+  // or the input cannot be read. The common case, a whole line in the
+  // buffer, is kept inline: it runs once per line.
   //
   // A device for speed: most lines are short, and a search per line costs
   // more than they are long. The line feeds of 64 bytes at a time are found
@@ -137,6 +145,8 @@ class TLineReader {
   // Moves the unread bytes to the front of the buffer, grows it when a line
   // fills it, and reads the next block.
   void Fill();
+  // Reports the line being read as longer than kMaxLineLength.
+  [[noreturn]] void TooLong() const;
   bool NextAfterFill(std::string_view* line);
   bool FindAfterFill(std::string_view* line);
   void Return(std::string_view* line, std::size_t length, bool ended) {

@@ -307,12 +307,12 @@ void Scanner::ReadPopulationSection() {
   const std::size_t blocks = patches_->GetNumPatches();
   for (std::size_t block = 0; block < blocks; ++block) {
     ReadBlock(line, years);
+    // What follows the last block (the occupancy results, ...) is not read,
+    // and so cannot fail the file.
+    if (block + 1 == blocks) break;
     if (!reader_.Next(&line)) {
-      if (block + 1 < blocks) {
-        Truncated("after " + std::to_string(block + 1) + " of " +
-                  std::to_string(blocks) + " population blocks");
-      }
-      break;
+      Truncated("after " + std::to_string(block + 1) + " of " +
+                std::to_string(blocks) + " population blocks");
     }
   }
 }

@@ -1,12 +1,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <random>
+#include <streambuf>
+#include <utility>
 
 #include "TError.h"
 #include "TMPParser.h"
@@ -586,6 +589,123 @@ TEST(TMPParserTest, FileErrorsNameTheFileAndLine) {
     FAIL();
   } catch (const TError& error) {
     EXPECT_THAT(error.what(), HasSubstr(path + ": line 2: malformed patch"));
+  }
+}
+
+// A stream of `size` bytes `fill` after `prefix`, made as it is read, so
+// that a test can offer an input far larger than it wants to hold; counts
+// the bytes taken from it.
+class EndlessLine : public std::streambuf {
+ public:
+  EndlessLine(std::string prefix, char fill, std::size_t size)
+      : prefix_(std::move(prefix)), block_(1 << 16, fill), left_(size) {
+    setg(prefix_.data(), prefix_.data(), prefix_.data() + prefix_.size());
+  }
+  std::size_t Taken() const {
+    return taken_ + static_cast<std::size_t>(gptr() - eback());
+  }
+
+ protected:
+  int_type underflow() override {
+    taken_ += static_cast<std::size_t>(egptr() - eback());
+    if (left_ == 0) {
+      setg(block_.data(), block_.data(), block_.data());
+      return traits_type::eof();
+    }
+    const std::size_t n = std::min(left_, block_.size());
+    left_ -= n;
+    setg(block_.data(), block_.data(), block_.data() + n);
+    return traits_type::to_int_type(block_[0]);
+  }
+
+ private:
+  std::string prefix_;
+  std::string block_;
+  std::size_t left_;
+  std::size_t taken_ = 0;
+};
+
+// A line without end, of letters or NUL bytes (a binary file, /dev/zero),
+// fails as soon as it passes 1 MiB, naming its line and the limit; the
+// reader takes little more than that of the input, and so of memory.
+TEST(TMPParserTest, LineWithoutEndFailsAtTheLimit) {
+  const struct {
+    std::string prefix;
+    char fill;
+    const char* line;
+  } cases[] = {
+      {"", 'x', "line 1: "},
+      {"", '\0', "line 1: "},
+      {"Model input\r\nGrid 2.5 km\r\n", 'x', "line 3: "},
+      {std::string(kExample).substr(0, std::strlen(kExample) - 9), '7',
+       "line 18: "},
+  };
+  constexpr std::size_t kSize = std::size_t{100} << 20;
+  for (const auto& c : cases) {
+    EndlessLine source(c.prefix, c.fill, kSize);
+    std::istream stream(&source);
+    try {
+      TMPParser::LoadMP(stream, 2000);
+      ADD_FAILURE() << c.line << "no error";
+    } catch (const TError& error) {
+      EXPECT_EQ(std::string(error.what()),
+                std::string(c.line) +
+                    "the line is longer than 1048576 bytes (1 MiB), the most "
+                    "a line of an MP file may hold; is this an MP file?");
+    }
+    EXPECT_LE(source.Taken(), std::size_t{5} << 20) << c.line;
+  }
+}
+
+// Lines of up to 1 MiB read, wherever they stand: in the comments, in a
+// block (read by the value lines' own loop), after the last block, or last
+// without a line feed; a byte more fails, naming the line.
+TEST(TMPParserTest, LinesReadUpToTheLimit) {
+  constexpr std::size_t kLimit = std::size_t{1} << 20;
+  const std::string example = kExample;
+  const std::string comment = "Grid 2.5 km\n";
+  const std::string value = "26.0 0 0";
+  const struct {
+    const char* name;
+    std::string content;
+    const char* error;  // the start of the message; "" for none
+    std::size_t patches;
+  } cases[] = {
+      {"comment at the limit",
+       ReplaceAll(example, comment, comment + std::string(kLimit, 'c') + "\n"),
+       "", 2},
+      {"comment a byte longer",
+       ReplaceAll(example, comment,
+                  comment + std::string(kLimit + 1, 'c') + "\n"),
+       "line 3: the line is longer than 1048576 bytes", 0},
+      {"value line at the limit",
+       ReplaceAll(example, value + "\n",
+                  value + std::string(kLimit - value.size(), '0') + "\n"),
+       "", 2},
+      {"value line a byte longer",
+       ReplaceAll(example, value + "\n",
+                  value + std::string(kLimit + 1 - value.size(), '0') + "\n"),
+       "line 13: the line is longer than 1048576 bytes", 0},
+      {"after the last block", example + std::string(kLimit + 1, 'o'), "", 2},
+      {"last line at the limit", std::string(kLimit, 'c'), "", 0},
+      {"last line a byte longer", std::string(kLimit + 1, 'c'),
+       "line 1: the line is longer than 1048576 bytes", 0},
+  };
+  for (const auto& c : cases) {
+    if (*c.error != '\0') {
+      EXPECT_THAT(LoadError(c.content), ::testing::StartsWith(c.error))
+          << c.name;
+      continue;
+    }
+    std::unique_ptr<TPatches> patches = LoadText(c.content, 2000);
+    ASSERT_EQ(patches->GetNumPatches(), c.patches) << c.name;
+    if (c.patches == 0) continue;
+    EXPECT_EQ(Populations(patches->GetPatch("North Wood")),
+              (std::vector<double>{25, 26, 27}))
+        << c.name;
+    EXPECT_EQ(Populations(patches->GetPatch("South Marsh")),
+              (std::vector<double>{15, 16, 18}))
+        << c.name;
   }
 }
 
