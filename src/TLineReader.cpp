@@ -29,6 +29,8 @@ bool TLineReader::FindAfterFill(std::string_view* line) {
     }
     if (at_end_) {
       if (available == 0) return false;
+      // Fill stops such a line before the input ends; this holds the limit
+      // whatever the size of the buffer.
       if (available > kMaxLineLength) TooLong();
       Return(line, available, false);
       return true;

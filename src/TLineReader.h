@@ -29,7 +29,7 @@ class TLineReader {
   // before it counts): 1 MiB. The longest lines of real MP files are rows of
   // the migration matrix, a few bytes per population; a file without line
   // feeds (a binary file, /dev/zero) would otherwise be taken in whole as one
-  // line. The buffer never grows beyond this and a block.
+  // line. The buffer never grows beyond this, a line feed and kReadAhead.
   static constexpr std::size_t kMaxLineLength = std::size_t{1} << 20;
 
   // Reads `in` from its current position; `in` must outlive the reader.
