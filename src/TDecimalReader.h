@@ -51,6 +51,7 @@ class TDecimalReader {
   static inline bool ReadValue(std::string_view line, double* value);
 
  private:
+  // Whether `c` is a decimal digit, whatever the process locale.
   static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
   // ReadValue for any line: leading spaces, digits of any number, a point
   // anywhere; other shapes (a sign, an exponent, a tab) go to Parse on the
@@ -69,6 +70,8 @@ class TDecimalReader {
   static std::size_t ScanDigitsFast(const char** p, const char* end,
                                     uint64_t* mantissa);
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  // How many of the 8 bytes at `p` are leading decimal digits (all 8 must be
+  // readable); their value goes to `*number`.
   static inline std::size_t LeadingDigitsOfEight(const char* p,
                                                  uint64_t* number);
 #endif
@@ -77,6 +80,7 @@ class TDecimalReader {
   static constexpr double kPowersOfTen[] = {
       1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  // 10^n for the n digits of a word: what joins them to the digits before.
   static constexpr uint64_t kScale[] = {
       1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
 };
