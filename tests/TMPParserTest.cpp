@@ -111,6 +111,39 @@ std::string WrappingDigits(uint64_t k, uint64_t r) {
   return digits;
 }
 
+// A stream of `size` bytes `fill` after `prefix`, made as it is read, so
+// that a test can offer an input far larger than it wants to hold; counts
+// the bytes taken from it.
+class EndlessLine : public std::streambuf {
+ public:
+  EndlessLine(std::string prefix, char fill, std::size_t size)
+      : prefix_(std::move(prefix)), block_(1 << 16, fill), left_(size) {
+    setg(prefix_.data(), prefix_.data(), prefix_.data() + prefix_.size());
+  }
+  std::size_t Taken() const {
+    return taken_ + static_cast<std::size_t>(gptr() - eback());
+  }
+
+ protected:
+  int_type underflow() override {
+    taken_ += static_cast<std::size_t>(egptr() - eback());
+    if (left_ == 0) {
+      setg(block_.data(), block_.data(), block_.data());
+      return traits_type::eof();
+    }
+    const std::size_t n = std::min(left_, block_.size());
+    left_ -= n;
+    setg(block_.data(), block_.data(), block_.data() + n);
+    return traits_type::to_int_type(block_[0]);
+  }
+
+ private:
+  std::string prefix_;
+  std::string block_;
+  std::size_t left_;
+  std::size_t taken_ = 0;
+};
+
 }  // namespace
 
 TEST(TMPParserTest, ReadDecimalTakesTheLongestDecimalPrefix) {
@@ -226,10 +259,12 @@ TEST(TMPParserTest, ValueLinesReadTheirFirstPieceAsReadDecimalDoes) {
     } else if (shape == 1) {
       // Digits that read as k * 2^64 + r, a multiple of 2^64 and a little:
       // a 64-bit word that wraps holds r, small enough to pass for exact.
-      // Split into up to 15 digits, a point and the rest, as real values
-      // are written.
+      // Its 20 to 22 digits split into at most 15 before a point and at
+      // most 7 after it, the shape the fast path takes in words.
       const std::string whole = WrappingDigits(1 + below(542), below(1000));
-      const std::size_t point = whole.size() - 1 - below(7);
+      const std::size_t least = std::max<std::size_t>(1, whole.size() - 15);
+      const std::size_t point =
+          whole.size() - least - static_cast<std::size_t>(below(8 - least));
       piece += whole.substr(0, point) + "." + whole.substr(point);
     } else {
       // Mostly the integers and short decimals of real files; and every
@@ -591,39 +626,6 @@ TEST(TMPParserTest, FileErrorsNameTheFileAndLine) {
     EXPECT_THAT(error.what(), HasSubstr(path + ": line 2: malformed patch"));
   }
 }
-
-// A stream of `size` bytes `fill` after `prefix`, made as it is read, so
-// that a test can offer an input far larger than it wants to hold; counts
-// the bytes taken from it.
-class EndlessLine : public std::streambuf {
- public:
-  EndlessLine(std::string prefix, char fill, std::size_t size)
-      : prefix_(std::move(prefix)), block_(1 << 16, fill), left_(size) {
-    setg(prefix_.data(), prefix_.data(), prefix_.data() + prefix_.size());
-  }
-  std::size_t Taken() const {
-    return taken_ + static_cast<std::size_t>(gptr() - eback());
-  }
-
- protected:
-  int_type underflow() override {
-    taken_ += static_cast<std::size_t>(egptr() - eback());
-    if (left_ == 0) {
-      setg(block_.data(), block_.data(), block_.data());
-      return traits_type::eof();
-    }
-    const std::size_t n = std::min(left_, block_.size());
-    left_ -= n;
-    setg(block_.data(), block_.data(), block_.data() + n);
-    return traits_type::to_int_type(block_[0]);
-  }
-
- private:
-  std::string prefix_;
-  std::string block_;
-  std::size_t left_;
-  std::size_t taken_ = 0;
-};
 
 // A line without end, of letters or NUL bytes (a binary file, /dev/zero),
 // fails as soon as it passes 1 MiB, naming its line and the limit; the
