@@ -260,7 +260,13 @@ TEST(ZvxOutputTest, AStoppedRunLeavesNoTable) {
         std::error_code error;
         if (fs::file_size(dir / partial, error) > 1000) writing = true;
       }
-      if (waitpid(pid, nullptr, WNOHANG) != 0) break;
+      // Ended already? Asked without reaping it, so that its pid stays its.
+      siginfo_t info{};
+      if (waitid(P_PID, static_cast<id_t>(pid), &info,
+                 WEXITED | WNOHANG | WNOWAIT) != 0 ||
+          info.si_pid != 0) {
+        break;
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     kill(pid, row.signal_number);
