@@ -41,8 +41,6 @@ class TOutputFile {
   // file to the disk and renames it onto FILE. Throws TError of kind kInput
   // when that fails; the destructor then removes the temporary file.
   void Commit();
-  // The output in messages: the path as typed, or "standard output".
-  const std::string& Name() const { return name_; }
 
   // Refuses, with TError of kind kUsage, an output that is the same file
   // (same device and inode, however it is spelt) as an input of `options`
@@ -69,6 +67,7 @@ class TOutputFile {
 
   const std::string command_;
   const std::string what_;
+  // The output in messages: the path as typed, or "standard output".
   std::string name_;
   std::ostream* stream_;
   std::ofstream file_;
