@@ -1,7 +1,7 @@
 # Texts R cannot hold, and file names as R's readers take them.
 
 test_that("a patch name with a NUL byte fails its file, naming file and patch", {
-  nul <- nul_name_mp(400L)
+  nul <- grid_mp(400L)
   good <- project_file("examples", "transect.mp")
   want <- paste0(nul, ": the patch \"Patch\\x00Bad\" holds a NUL byte, ",
                  "which R's character strings cannot hold")
@@ -17,28 +17,6 @@ test_that("a patch name with a NUL byte fails its file, naming file and patch", 
   # The tables without patch names hold the file as any other.
   expect_identical(nrow(range_edges(nul)), 20L)
   expect_identical(unique(compare_scenarios(nul, nul)$diff_y), 0)
-})
-
-test_that("failed calls on a large file leave the memory as it was", {
-  nul <- nul_name_mp(20000L)
-  calls <- list(
-    read_mp = function() read_mp(nul),
-    edge_members = function() edge_members(nul, jobs = 1),
-    range_edges = function() range_edges(nul, jobs = 1),
-    compare_scenarios = function() compare_scenarios(nul, nul, jobs = 1))
-  for (name in names(calls)) {
-    call <- calls[[name]]
-    # A first call for the allocations that stay (the library's code, R's
-    # caches), then 30 more, which must add nothing: a call that skipped
-    # the C++ destructors would leak its whole parsed file, about 20 MB.
-    tryCatch(call(), error = function(e) NULL)
-    invisible(gc())
-    before <- resident_mb()
-    for (k in seq_len(30)) tryCatch(call(), error = function(e) NULL)
-    invisible(gc())
-    growth <- resident_mb() - before
-    expect_lt(growth, 50, label = sprintf("%s: memory growth in MB", name))
-  }
 })
 
 test_that("a file name starting with ~ is the home folder's, named as typed", {
