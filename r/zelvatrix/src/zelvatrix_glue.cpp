@@ -259,7 +259,8 @@ extern "C" SEXP zelvatrix_table(SEXP kind_sexp, SEXP files_sexp,
   const std::vector<std::string> files = ReadTexts(files_sexp, "files");
   const std::vector<std::string> paths = ReadTexts(paths_sexp, "paths");
   if (paths.size() != files.size()) {
-    throw TError("`paths` must be as long as `files`", TError::Kind::kInternal);
+    throw TError("internal error: `paths` must be as long as `files`",
+                 TError::Kind::kInternal);
   }
   const TTableSettings settings = ReadSettings(settings_sexp);
   int jobs_given = 0;
