@@ -300,9 +300,14 @@ TTable TRangeTables::Years(const std::string& file, const TPatches& patches,
     const TPoint weighted = TCentroidTools::WeightedMeans(patches, year);
     const double effective = occupied > 0 ? sum * sum / sum_of_squares : kNA;
     const double area = TCentroidTools::GetMCPArea(patches, year);
+    // An area of 0 is 0 km² even where the resolution squared overflows,
+    // which would make it 0 x Inf = NaN; NaN stays NaN. Without a known
+    // resolution there are no km² at all.
+    const double area_km2 =
+        std::isnan(km) ? kNA : area == 0.0 ? 0.0 : area * (km * km);
     table.AddRow({file, year, TCentroidTools::SumPopulations(patches, year),
                   occupied, mean.X(), mean.Y(), weighted.X(), weighted.Y(),
-                  effective, area, area * (km * km)});
+                  effective, area, area_km2});
   }
   return table;
 }

@@ -3,6 +3,7 @@
 
 #include "Zelvatrix.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -90,6 +91,8 @@ RunParameters ReadParameters(const std::vector<std::string>& args) {
 // Throws TError when the line could not be written.
 void WriteLine(std::ostream& out, const std::string& delimiter,
                const std::vector<std::string>& fields) {
+  // Cleared, so that a failed write leaves its own cause in errno.
+  errno = 0;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (i > 0) out << delimiter;
     out << fields[i];
@@ -97,6 +100,12 @@ void WriteLine(std::ostream& out, const std::string& delimiter,
   out << '\n' << std::flush;
   // A full disk or a closed output must not pass for a complete report.
   if (!out) {
+    // A reader that went away (with SIGPIPE ignored) is no full disk.
+    if (errno == EPIPE) {
+      throw TError(
+          "cannot write the report to standard output: it was closed (broken "
+          "pipe)");
+    }
     throw TError(
         "cannot write the report to standard output (is the disk full?)");
   }

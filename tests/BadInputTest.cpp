@@ -122,6 +122,8 @@ TEST(BadInputTest, EveryRunEndsWithAReportOrAMessage) {
       // The file itself.
       BadPath("missing file", missing, {"cannot open the MP file", missing}),
       BadPath("directory", ExamplePath(""), {"is a directory"}),
+      BadPath("endless input without line feeds", "/dev/zero",
+              {"/dev/zero: line 1: the line is longer than 1048576 bytes"}),
       BadFile("empty file", "", {"No patch to analyse", "no patch lines"}),
       BadFile("binary garbage", garbage, {"No patch to analyse"}),
       BadFile("binary garbage with a patch marker", marked_garbage,
@@ -335,6 +337,11 @@ TEST(BadInputTest, ZvxFailsEachBrokenFileWithoutRows) {
   const ZvxRow rows[] = {
       {"missing file", missing, "", {}, "cannot open the MP file"},
       {"directory", ExamplePath(""), "", {}, "is a directory"},
+      {"endless input without line feeds",
+       "/dev/zero",
+       "",
+       {},
+       "line 1: the line is longer than 1048576 bytes (1 MiB)"},
       {"empty file", "", "", {}, "No patch to analyse"},
       {"cut inside a block", "", CutAfter("Pop. 1\n10 0\n5"), {}, "truncated"},
       {"ordinal out of range",

@@ -1,11 +1,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <random>
+#include <streambuf>
+#include <utility>
 
 #include "TError.h"
 #include "TMPParser.h"
@@ -83,6 +87,62 @@ std::string ModelFile(const std::vector<std::string>& header,
   }
   return text + "Occupancy\n";
 }
+
+// The decimal digits of k * 2^64 + r, for k and r below 10^6.
+std::string WrappingDigits(uint64_t k, uint64_t r) {
+  // 2^64 in decimal, least significant digit first; multiplied by k digit
+  // by digit, then r added.
+  const std::string two_to_64 = "18446744073709551616";
+  std::vector<uint64_t> sum(two_to_64.size() + 8, 0);
+  for (std::size_t i = 0; i < two_to_64.size(); ++i) {
+    sum[i] =
+        k * static_cast<uint64_t>(two_to_64[two_to_64.size() - 1 - i] - '0');
+  }
+  sum[0] += r;
+  for (std::size_t i = 0; i + 1 < sum.size(); ++i) {
+    sum[i + 1] += sum[i] / 10;
+    sum[i] %= 10;
+  }
+  std::string digits;
+  for (std::size_t i = sum.size(); i-- > 0;) {
+    if (digits.empty() && sum[i] == 0) continue;
+    digits += static_cast<char>('0' + sum[i]);
+  }
+  return digits;
+}
+
+// A stream of `size` bytes `fill` after `prefix`, made as it is read, so
+// that a test can offer an input far larger than it wants to hold; counts
+// the bytes taken from it.
+class EndlessLine : public std::streambuf {
+ public:
+  EndlessLine(std::string prefix, char fill, std::size_t size)
+      : prefix_(std::move(prefix)), block_(1 << 16, fill), left_(size) {
+    setg(prefix_.data(), prefix_.data(), prefix_.data() + prefix_.size());
+  }
+  std::size_t Taken() const {
+    return taken_ + static_cast<std::size_t>(gptr() - eback());
+  }
+
+ protected:
+  int_type underflow() override {
+    taken_ += static_cast<std::size_t>(egptr() - eback());
+    if (left_ == 0) {
+      setg(block_.data(), block_.data(), block_.data());
+      return traits_type::eof();
+    }
+    const std::size_t n = std::min(left_, block_.size());
+    left_ -= n;
+    setg(block_.data(), block_.data(), block_.data() + n);
+    return traits_type::to_int_type(block_[0]);
+  }
+
+ private:
+  std::string prefix_;
+  std::string block_;
+  std::size_t left_;
+  std::size_t taken_ = 0;
+};
 
 }  // namespace
 
@@ -187,19 +247,36 @@ TEST(TMPParserTest, ValueLinesReadTheirFirstPieceAsReadDecimalDoes) {
     std::string piece;
     if (below(10) == 0) piece += "\t";
     if (below(8) == 0) piece += below(2) ? "-" : "+";
-    // Mostly the integers and short decimals of real files, some long
-    // enough for every number of eight-digit words, some at 2^53.
-    const int shape = below(6);
+    const int shape = below(8);
     if (shape == 0) {
-      // 2^53 and above; 2^64 and above, which wrap a 64-bit mantissa.
-      const char* const kEdges[] = {"9007199254740992", "9007199254740993",
-                                    "18446744073709551617",
-                                    "0000000000000000000012"};
-      piece += kEdges[below(4)];
+      // 2^53 and above; 2^64 and above, which wrap a 64-bit mantissa; a
+      // number whose 20 digits wrap to a small one.
+      const char* const kEdges[] = {
+          "9007199254740992",      "9007199254740993",
+          "18446744073709551617",  "0000000000000000000012",
+          "36898097578227.497755", "1844674407370955.1617"};
+      piece += kEdges[below(6)];
+    } else if (shape == 1) {
+      // Digits that read as k * 2^64 + r, a multiple of 2^64 and a little:
+      // a 64-bit word that wraps holds r, small enough to pass for exact.
+      // Its 20 to 22 digits split into at most 15 before a point and at
+      // most 7 after it, the shape the fast path takes in words.
+      const std::string whole = WrappingDigits(1 + below(542), below(1000));
+      const std::size_t least = std::max<std::size_t>(1, whole.size() - 15);
+      const std::size_t point =
+          whole.size() - least - static_cast<std::size_t>(below(8 - least));
+      piece += whole.substr(0, point) + "." + whole.substr(point);
     } else {
-      piece += digits(1 + below(shape == 1 ? 25 : 11));
+      // Mostly the integers and short decimals of real files; and every
+      // shape the fast path could meet: 1 to 25 integer digits, leading
+      // zeros, 0 to 22 fraction digits, so that a number ends at every byte
+      // of its words.
+      if (below(6) == 0) piece += std::string(1 + below(6), '0');
+      piece += digits(1 + below(shape == 2 || shape == 3 ? 25 : 11));
+      if (below(3) != 0) {
+        piece += "." + digits(below(shape == 2 || shape == 4 ? 23 : 6));
+      }
     }
-    if (below(3) == 0) piece += "." + digits(below(shape == 2 ? 25 : 6));
     if (below(7) == 0)
       piece += (below(2) ? "e" : "E") + std::to_string(below(40) - 20);
     pieces.push_back(piece);
@@ -218,6 +295,10 @@ TEST(TMPParserTest, ValueLinesReadTheirFirstPieceAsReadDecimalDoes) {
     const double expected = TMPParser::ReadDecimal(pieces[i]);
     ASSERT_EQ(std::memcmp(&got[i], &expected, sizeof expected), 0)
         << "line \"" << pieces[i] << "\": " << got[i] << " vs " << expected;
+    // And that is the correctly rounded value, as the C library has it.
+    const double rounded = std::strtod(pieces[i].c_str(), nullptr);
+    ASSERT_EQ(std::memcmp(&expected, &rounded, sizeof rounded), 0)
+        << "\"" << pieces[i] << "\": " << expected << " vs " << rounded;
   }
 
   // The reader's buffer may hold digits of an earlier block right after the
@@ -548,6 +629,90 @@ TEST(TMPParserTest, FileErrorsNameTheFileAndLine) {
     FAIL();
   } catch (const TError& error) {
     EXPECT_THAT(error.what(), HasSubstr(path + ": line 2: malformed patch"));
+  }
+}
+
+// A line without end, of letters or NUL bytes (a binary file, /dev/zero),
+// fails as soon as it passes 1 MiB, naming its line and the limit; the
+// reader takes little more than that of the input, and so of memory.
+TEST(TMPParserTest, LineWithoutEndFailsAtTheLimit) {
+  const struct {
+    std::string prefix;
+    char fill;
+    const char* line;
+  } cases[] = {
+      {"", 'x', "line 1: "},
+      {"", '\0', "line 1: "},
+      {"Model input\r\nGrid 2.5 km\r\n", 'x', "line 3: "},
+      {std::string(kExample).substr(0, std::strlen(kExample) - 9), '7',
+       "line 18: "},
+  };
+  constexpr std::size_t kSize = std::size_t{100} << 20;
+  for (const auto& c : cases) {
+    EndlessLine source(c.prefix, c.fill, kSize);
+    std::istream stream(&source);
+    try {
+      TMPParser::LoadMP(stream, 2000);
+      ADD_FAILURE() << c.line << "no error";
+    } catch (const TError& error) {
+      EXPECT_EQ(std::string(error.what()),
+                std::string(c.line) +
+                    "the line is longer than 1048576 bytes (1 MiB), the most "
+                    "a line of an MP file may hold; is this an MP file?");
+    }
+    EXPECT_LE(source.Taken(), std::size_t{5} << 20) << c.line;
+  }
+}
+
+// Lines of up to 1 MiB read, wherever they stand: in the comments, in a
+// block (read by the value lines' own loop), after the last block, or last
+// without a line feed; a byte more fails, naming the line.
+TEST(TMPParserTest, LinesReadUpToTheLimit) {
+  constexpr std::size_t kLimit = std::size_t{1} << 20;
+  const std::string example = kExample;
+  const std::string comment = "Grid 2.5 km\n";
+  const std::string value = "26.0 0 0";
+  const struct {
+    const char* name;
+    std::string content;
+    const char* error;  // the start of the message; "" for none
+    std::size_t patches;
+  } cases[] = {
+      {"comment at the limit",
+       ReplaceAll(example, comment, comment + std::string(kLimit, 'c') + "\n"),
+       "", 2},
+      {"comment a byte longer",
+       ReplaceAll(example, comment,
+                  comment + std::string(kLimit + 1, 'c') + "\n"),
+       "line 3: the line is longer than 1048576 bytes", 0},
+      {"value line at the limit",
+       ReplaceAll(example, value + "\n",
+                  value + std::string(kLimit - value.size(), '0') + "\n"),
+       "", 2},
+      {"value line a byte longer",
+       ReplaceAll(example, value + "\n",
+                  value + std::string(kLimit + 1 - value.size(), '0') + "\n"),
+       "line 13: the line is longer than 1048576 bytes", 0},
+      {"after the last block", example + std::string(kLimit + 1, 'o'), "", 2},
+      {"last line at the limit", std::string(kLimit, 'c'), "", 0},
+      {"last line a byte longer", std::string(kLimit + 1, 'c'),
+       "line 1: the line is longer than 1048576 bytes", 0},
+  };
+  for (const auto& c : cases) {
+    if (*c.error != '\0') {
+      EXPECT_THAT(LoadError(c.content), ::testing::StartsWith(c.error))
+          << c.name;
+      continue;
+    }
+    std::unique_ptr<TPatches> patches = LoadText(c.content, 2000);
+    ASSERT_EQ(patches->GetNumPatches(), c.patches) << c.name;
+    if (c.patches == 0) continue;
+    EXPECT_EQ(Populations(patches->GetPatch("North Wood")),
+              (std::vector<double>{25, 26, 27}))
+        << c.name;
+    EXPECT_EQ(Populations(patches->GetPatch("South Marsh")),
+              (std::vector<double>{15, 16, 18}))
+        << c.name;
   }
 }
 

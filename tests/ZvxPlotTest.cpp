@@ -1,10 +1,13 @@
 // The spread across an ensemble: quantiles as R computes them, the
-// --ensemble tables of zvx edges and zvx years worked out by hand, and the
-// command lines zvx plot and --ensemble refuse.
+// --ensemble tables of zvx edges and zvx years worked out by hand, the
+// command lines zvx plot and --ensemble refuse, the picture's text and axes
+// whatever the values, and the area in km² its area panel draws.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -12,6 +15,8 @@
 #include <vector>
 
 #include "TEnsembleSummary.h"
+#include "TNumberFormat.h"
+#include "TSvgAxis.h"
 #include "TSvgPlot.h"
 #include "Zvx.h"
 
@@ -216,7 +221,10 @@ TEST(TSvgPlotTest, TextIsEscapedIntoValidXml) {
       {"a\x01"
        "b\tc",
        "a\xef\xbf\xbd"
-       "b\tc"},
+       "b&#9;c"},
+      // Raw, a parser would make spaces of them in an attribute (and LF of
+      // CR anywhere): references keep them.
+      {"run\n1\r\n2\t.mp", "run&#10;1&#13;&#10;2&#9;.mp"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(TSvgPlot::Escape(c.first), c.second) << c.first;
@@ -244,10 +252,329 @@ TEST(TSvgPlotTest, TicksFallOnRoundNumbers) {
   };
   for (const Case& c : cases) {
     const std::vector<double> ticks =
-        TSvgPlot::Ticks(c.low, c.high, c.min_step);
+        TSvgAxis::RoundTicks(c.low, c.high, c.min_step);
     ASSERT_EQ(ticks.size(), c.ticks.size()) << c.low << " to " << c.high;
     for (std::size_t i = 0; i < ticks.size(); ++i) {
       EXPECT_NEAR(ticks[i], c.ticks[i], 1e-12) << c.low << " to " << c.high;
+    }
+  }
+}
+
+constexpr double kMax = std::numeric_limits<double>::max();
+constexpr double kSubnormal = std::numeric_limits<double>::denorm_min();
+
+struct RangeCase {
+  const char* name;
+  double low, high;
+};
+
+// Finite ranges that broke the axis: the tick loop that could not step
+// past 2.46e16, the span that overflowed to Inf, the subnormals that
+// underflow when halved or divided.
+const std::vector<RangeCase>& Ranges() {
+  static const std::vector<RangeCase> ranges = {
+      {"zero", 0, 0},
+      {"single value", 12.3, 12.3},
+      {"one ulp", 12.3, std::nextafter(12.3, 13.0)},
+      {"edge centroids of three patches", 12.3, 12.300000000000002},
+      {"a billionth", 12.3, 12.3 + 1.23e-8},
+      {"ten billionths", 12.3, 12.3 + 1.23e-7},
+      {"round range", 0, 37},
+      {"negative", -0.3, 0.25},
+      {"1e-300 alone", 1e-300, 1e-300},
+      {"1e-300 wide", 0, 1e-300},
+      {"1e-300 to 2e-300", 1e-300, 2e-300},
+      {"subnormal alone", kSubnormal, kSubnormal},
+      {"subnormal wide", -kSubnormal, kSubnormal},
+      {"1e308 alone", 1e308, 1e308},
+      {"-1e308 alone", -1e308, -1e308},
+      {"largest alone", kMax, kMax},
+      {"-largest alone", -kMax, -kMax},
+      {"-1e308 to 1e308", -1e308, 1e308},
+      {"all the doubles", -kMax, kMax},
+      {"0 to largest", 0, kMax},
+      {"near the top", 1e308, kMax},
+      {"one ulp below the top", std::nextafter(kMax, 0.0), kMax},
+      {"huge, 1 apart", 1e15, 1e15 + 1},
+      {"area in map units", 0, 2e12},
+  };
+  return ranges;
+}
+
+// Every finite range, however narrow or wide, gets an axis of 2 to 12
+// ticks that covers it, with finite positions and distinct short labels.
+TEST(TSvgAxisTest, EveryFiniteRangeGetsABoundedReadableAxis) {
+  for (const RangeCase& c : Ranges()) {
+    SCOPED_TRACE(c.name);
+    const TSvgAxis axis = TSvgAxis::ForValues(c.low, c.high);
+    EXPECT_TRUE(std::isfinite(axis.GetLow()) && std::isfinite(axis.GetHigh()));
+    EXPECT_LE(axis.GetLow(), c.low);
+    EXPECT_GE(axis.GetHigh(), c.high);
+    EXPECT_LT(axis.GetLow(), axis.GetHigh());
+    const std::vector<double>& ticks = axis.GetTicks();
+    ASSERT_GE(ticks.size(), 2u);
+    ASSERT_LE(ticks.size(), TSvgAxis::kMaxTicks);
+    ASSERT_EQ(axis.GetLabels().size(), ticks.size());
+    for (std::size_t i = 0; i < ticks.size(); ++i) {
+      EXPECT_GE(ticks[i], axis.GetLow());
+      EXPECT_LE(ticks[i], axis.GetHigh());
+      const std::string& label = axis.GetLabels()[i];
+      EXPECT_LE(label.size(), 18u) << label;
+      if (i > 0) {
+        EXPECT_LT(ticks[i - 1], ticks[i]);
+        EXPECT_NE(axis.GetLabels()[i - 1], label);
+      }
+      // The label reads back as its tick, to the digits it shows.
+      EXPECT_NEAR(std::strtod(label.c_str(), nullptr), ticks[i],
+                  (ticks.back() - ticks.front()) * 1e-3)
+          << label;
+    }
+    for (double v : {c.low, c.high, ticks.front(), ticks.back()}) {
+      const double f = axis.Fraction(v);
+      EXPECT_TRUE(f >= 0.0 && f <= 1.0) << v << " at " << f;
+    }
+  }
+}
+
+// Labels worked out by hand. A flat line at 12.3 (or two values an ulp or
+// two apart) pads a tenth each way, 11.07 to 13.53: step 0.5 from the
+// fifth 0.492, one decimal. The whole range of the doubles: a fifth of it
+// is 7.2e307, so the step is 1e308 and the ends stay at the largest double
+// instead of the next whole step, 2e308. 0 to 2e12 would take 13 digits:
+// scientific, with the digit of the step 5e11.
+TEST(TSvgAxisTest, LabelsWorkedOutByHand) {
+  struct Case {
+    double low, high;
+    std::vector<std::string> labels;
+  };
+  const std::vector<Case> cases = {
+      {12.3,
+       12.300000000000002,
+       {"11.0", "11.5", "12.0", "12.5", "13.0", "13.5", "14.0"}},
+      {0, 37, {"0", "10", "20", "30", "40"}},
+      {-0.3, 0.25, {"-0.3", "-0.2", "-0.1", "0.0", "0.1", "0.2", "0.3"}},
+      {-kMax, kMax, {"-1e+308", "0", "1e+308"}},
+      {0, 2e12, {"0", "5.0e+11", "1.0e+12", "1.5e+12", "2.0e+12"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.low) + " to " + std::to_string(c.high));
+    const TSvgAxis axis = TSvgAxis::ForValues(c.low, c.high);
+    EXPECT_EQ(axis.GetLabels(), c.labels);
+  }
+  const TSvgAxis all = TSvgAxis::ForValues(-kMax, kMax);
+  EXPECT_EQ(all.GetLow(), -kMax);
+  EXPECT_EQ(all.GetHigh(), kMax);
+  EXPECT_EQ(all.Fraction(0.0), 0.5);
+}
+
+// Round ticks inside any finite range, at most 12 and strictly
+// increasing: at least two where the range holds two steps of a
+// hundred-billionth of its values.
+TEST(TSvgAxisTest, RoundTicksAreBoundedForEveryFiniteRange) {
+  for (const RangeCase& c : Ranges()) {
+    SCOPED_TRACE(c.name);
+    for (double min_step : {0.0, 1.0}) {
+      const std::vector<double> ticks =
+          TSvgAxis::RoundTicks(c.low, c.high, min_step);
+      EXPECT_LE(ticks.size(), TSvgAxis::kMaxTicks);
+      for (std::size_t i = 0; i < ticks.size(); ++i) {
+        EXPECT_TRUE(std::isfinite(ticks[i]));
+        if (i > 0) {
+          EXPECT_LT(ticks[i - 1], ticks[i]);
+          EXPECT_GE(ticks[i] - ticks[i - 1], min_step);
+        }
+      }
+      const double size = std::max(std::fabs(c.low), std::fabs(c.high));
+      if (c.high / 2 - c.low / 2 > std::max(size * 1e-10, min_step)) {
+        EXPECT_GE(ticks.size(), 2u);
+        EXPECT_LE(ticks.front() - c.low, c.high / 2 - c.low / 2);
+        EXPECT_LE(c.high - ticks.back(), c.high / 2 - c.low / 2);
+      }
+    }
+  }
+  EXPECT_TRUE(TSvgAxis::RoundTicks(1, 1, 0).empty());
+  EXPECT_TRUE(TSvgAxis::RoundTicks(0, kInf, 0).empty());
+}
+
+// Every number of a coordinate attribute (x, y, cx, points, ...) in `svg`,
+// each of which must read as a finite number; "100%" is the background.
+std::vector<std::string> NonFiniteCoordinates(const std::string& svg) {
+  std::vector<std::string> bad;
+  for (const char* name : {" x=\"", " y=\"", " x1=\"", " y1=\"", " x2=\"",
+                           " y2=\"", " cx=\"", " cy=\"", " r=\"", " width=\"",
+                           " height=\"", " points=\"", " viewBox=\""}) {
+    const std::string key = name;
+    for (std::size_t at = svg.find(key); at != std::string::npos;
+         at = svg.find(key, at + 1)) {
+      const std::size_t begin = at + key.size();
+      std::string value = svg.substr(begin, svg.find('"', begin) - begin);
+      if (value == "100%") continue;
+      for (char& ch : value) {
+        if (ch == ',') ch = ' ';
+      }
+      std::istringstream numbers(value);
+      for (std::string number; numbers >> number;) {
+        char* end = nullptr;
+        const double v = std::strtod(number.c_str(), &end);
+        if (*end != '\0' || !std::isfinite(v)) bad.push_back(key + number);
+      }
+    }
+  }
+  return bad;
+}
+
+// The y of every point drawn for a line or a band.
+std::vector<double> DrawnOrdinates(const std::string& svg) {
+  std::vector<double> ys;
+  for (const char* name : {"<polyline points=\"", "<polygon points=\""}) {
+    const std::string key = name;
+    for (std::size_t at = svg.find(key); at != std::string::npos;
+         at = svg.find(key, at + 1)) {
+      const std::size_t begin = at + key.size();
+      std::istringstream points(
+          svg.substr(begin, svg.find('"', begin) - begin));
+      for (std::string point; points >> point;) {
+        ys.push_back(std::strtod(point.c_str() + point.find(',') + 1, nullptr));
+      }
+    }
+  }
+  const std::string circle = " cy=\"";
+  for (std::size_t at = svg.find(circle); at != std::string::npos;
+       at = svg.find(circle, at + 1)) {
+    ys.push_back(std::strtod(svg.c_str() + at + circle.size(), nullptr));
+  }
+  return ys;
+}
+
+// Whatever the values, the picture holds finite coordinates only: the
+// lines and bands inside their panel (96 to 326 px), NaN and infinite
+// values left out as gaps, the infinite ones counted in the legend.
+TEST(TSvgPlotTest, EveryCoordinateIsFiniteWhateverTheValues) {
+  for (const RangeCase& c : Ranges()) {
+    SCOPED_TRACE(c.name);
+    TSvgFigure figure;
+    figure.panels.resize(1);
+    TSvgLine line;
+    line.colour = "#0072b2";
+    line.years = {1, 2, 3, 4, 5, 6, 7};
+    line.values = {c.low, c.high, kNaN, kInf, c.low, -kInf, c.high};
+    TSvgBand band;
+    band.colour = "#0072b2";
+    band.years = {1, 2, 3, 4};
+    band.lower = {c.low, c.low, -kInf, kNaN};
+    band.upper = {c.high, c.high, c.high, kInf};
+    figure.panels[0].lines.push_back(line);
+    figure.panels[0].bands.push_back(band);
+    const std::string svg = TSvgPlot::Render(figure);
+    EXPECT_EQ(NonFiniteCoordinates(svg), std::vector<std::string>());
+    const std::vector<double> ys = DrawnOrdinates(svg);
+    // Runs of the line 1-2, 5 and 7; one polygon of the band, 1-2.
+    EXPECT_EQ(ys.size(), 2u + 1u + 1u + 4u);
+    for (double y : ys) {
+      EXPECT_GE(y, 96.0);
+      EXPECT_LE(y, 326.0);
+    }
+    EXPECT_NE(svg.find(">4 infinite values not drawn</text>"),
+              std::string::npos);
+  }
+}
+
+// Without infinite values the legend is as the caller made it.
+TEST(TSvgPlotTest, LegendCountsOnlyInfiniteValues) {
+  TSvgFigure figure;
+  figure.panels.resize(1);
+  TSvgLine line;
+  line.colour = "#0072b2";
+  line.years = {1, 2, 3};
+  line.values = {1, kNaN, 3};
+  figure.panels[0].lines.push_back(line);
+  EXPECT_EQ(TSvgPlot::Render(figure).find("not drawn"), std::string::npos);
+  figure.panels[0].lines[0].values[1] = -kInf;
+  EXPECT_NE(TSvgPlot::Render(figure).find(">1 infinite value not drawn<"),
+            std::string::npos);
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+// The edge centroids of three patches on one line differ by an ulp (the
+// tick loop never ended); patches at +-1.7e308 gave an axis of infinite
+// span and -nan coordinates.
+TEST(ZvxPlotTest, ExtremeOrdinatesArePlotted) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string ticks;  // labels of the edges' axis, in order
+  };
+  const std::vector<Case> cases = {
+      {{"--share", "1", Fixture("flat_edge.mp")},
+       ">11.0<>11.5<>12.0<>12.5<>13.0<>13.5<>14.0<"},
+      // -1.7e308 to 1.7e308: a fifth of the span is 6.8e307, step 5e307.
+      {{Fixture("huge_ordinates.mp")},
+       ">-1.5e+308<>-1.0e+308<>-5.0e+307<>0<>5.0e+307<>1.0e+308<>1.5e+308<"},
+  };
+  const std::string svg_path = testing::TempDir() + "zvx_extreme.svg";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    std::vector<std::string> args = {"plot", "-q", "--output", svg_path};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const ZvxResult result = Zvx(args);
+    EXPECT_EQ(result.status, 0) << result.err;
+    const std::string svg = ReadAll(svg_path);
+    EXPECT_EQ(NonFiniteCoordinates(svg), std::vector<std::string>());
+    // The tick labels of the first panel, one after the other.
+    std::string labels;
+    const std::string end_anchor = "text-anchor=\"end\">";
+    for (std::size_t at = svg.find(end_anchor);
+         at != std::string::npos && at < svg.find("data-panel=\"area\"");
+         at = svg.find(end_anchor, at + 1)) {
+      const std::size_t begin = at + end_anchor.size() - 1;
+      labels += svg.substr(begin, svg.find('<', begin) - begin + 1);
+    }
+    EXPECT_EQ(labels, c.ticks);
+  }
+}
+
+// The area panel draws area_km2: area x (resolution x resolution), except
+// that an area of 0 is 0 km² at any resolution. Fixture ensemble_a: year 1
+// the triangle (0,0) (10,1) (0,20) of area 100, year 2 two patches and
+// year 3 none, both of area 0.
+TEST(ZvxYearsTest, AreaInKm2AtAnyResolution) {
+  struct Case {
+    const char* resolution;
+    std::vector<double> km2;  // years 1 to 3
+  };
+  const std::vector<Case> cases = {
+      {"2", {400, 0, 0}},
+      {"1e150", {1e302, 0, 0}},
+      // 1e154 squared is 1e308, finite; 100 times that is not.
+      {"1e154", {kInf, 0, 0}},
+      // 1e200 squared overflows: 100 x Inf is Inf, and 0 x Inf was NA.
+      {"1e200", {kInf, 0, 0}},
+      // 1e-200 squared underflows to 0.
+      {"1e-200", {0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.resolution);
+    const ZvxResult result = Zvx({"years", "--no-header", "--resolution",
+                                  c.resolution, Fixture("ensemble_a.mp")});
+    ASSERT_EQ(result.status, 0) << result.err;
+    std::istringstream rows(result.out);
+    std::vector<std::string> km2;
+    for (std::string row; std::getline(rows, row);) {
+      km2.push_back(row.substr(row.rfind(',') + 1));
+    }
+    ASSERT_EQ(km2.size(), c.km2.size());
+    for (std::size_t i = 0; i < km2.size(); ++i) {
+      if (std::isfinite(c.km2[i]) && c.km2[i] != 0) {
+        // The hull's area carries rounding of its own.
+        EXPECT_NEAR(std::stod(km2[i]), c.km2[i], c.km2[i] * 1e-12);
+      } else {
+        EXPECT_EQ(km2[i], TNumberFormat::Shortest(c.km2[i]));
+      }
     }
   }
 }

@@ -9,6 +9,7 @@ Usage: zvx_plot_check.py ZVX SOURCE_DIR WORK_DIR
 
 import csv
 import io
+import math
 import os
 import shutil
 import subprocess
@@ -24,9 +25,10 @@ FIXTURES = [os.path.join(DATA, "ensemble_%s.mp" % k) for k in "abcd"]
 
 def zvx(*args):
     # The fixtures have no resolution line; without one the area panel's km²
-    # are unknown and nothing is drawn there.
+    # are unknown and nothing is drawn there. A plot that never ends fails
+    # here instead of stalling the run.
     return subprocess.run([ZVX, *args, "-q", "--resolution", "1"],
-                          capture_output=True, text=True)
+                          capture_output=True, text=True, timeout=60)
 
 
 def table(*args):
@@ -169,6 +171,94 @@ class EnsemblePlot(unittest.TestCase):
         self.assertNotIn(("north", 3), drawn)
         legend = " ".join(t.text for t in root.iter(SVG + "text"))
         self.assertIn("across n = 1 to 4 files per year", legend)
+
+
+COORDINATES = ("x", "y", "x1", "y1", "x2", "y2", "cx", "cy", "r", "width",
+               "height", "points", "viewBox")
+
+
+def coordinates(root):
+    """Every number of a coordinate attribute, as text."""
+    for element in root.iter():
+        for name in COORDINATES:
+            value = element.get(name)
+            if value is not None and value != "100%":
+                yield from value.replace(",", " ").split()
+
+
+class ExtremeValues(unittest.TestCase):
+    """Values the axes could not hold: the picture must still be drawn, with
+    finite coordinates, every point inside its panel, and at most a dozen
+    distinct tick labels per axis."""
+
+    def check_picture(self, root):
+        for number in coordinates(root):
+            self.assertTrue(math.isfinite(float(number)), number)
+        for panel in root.iter(SVG + "g"):
+            if panel.get("class") != "panel":
+                continue
+            frame = panel.find(SVG + "rect")
+            top = float(frame.get("y"))
+            bottom = top + float(frame.get("height"))
+            for group in panel.iter(SVG + "g"):
+                if group.get("class") not in ("line", "band"):
+                    continue
+                for _, element in segments(group):
+                    for _, y in points(element):
+                        self.assertTrue(top <= y <= bottom, y)
+            labels = [t.text for t in panel.iter(SVG + "text")
+                      if t.get("text-anchor") == "end"]
+            self.assertTrue(2 <= len(labels) <= 12, labels)
+            self.assertEqual(len(set(labels)), len(labels), labels)
+
+    def test_edge_centroids_an_ulp_apart(self):
+        # 12.300000000000002 and 12.3: the tick loop never ended.
+        result, root = plot("flat.svg", "--share", "1",
+                            os.path.join(DATA, "flat_edge.mp"))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.check_picture(root)
+
+    def test_ordinates_at_the_ends_of_the_doubles(self):
+        # -1.7e308 to 1.7e308: the span overflowed and the points were -nan.
+        result, root = plot("huge.svg", os.path.join(DATA, "huge_ordinates.mp"))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.check_picture(root)
+
+    def test_infinite_ordinates_are_gaps_counted_in_the_legend(self):
+        # Two patches at 1.7e308: their mean overflows to Inf in year 1.
+        with open(os.path.join(DATA, "huge_ordinates.mp")) as f:
+            text = f.read().replace("B,5,-1.7e308", "B,5,1.7e308")
+        name = os.path.join(WORK, "infinite.mp")
+        with open(name, "w") as f:
+            f.write(text)
+        rows = table("edges", "--share", "1", name)
+        self.assertEqual([r["y"] for r in rows], ["Inf", "1.7e+308"] * 2)
+        result, root = plot("infinite.svg", "--share", "1", name)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.check_picture(root)
+        for group in root.iter(SVG + "g"):
+            if group.get("class") == "line" and group.get("data-series") != "area":
+                self.assertEqual([y for y, _ in segments(group)], [[2]])
+        # The legend counts every infinite value of the two panels: the two
+        # edges' in year 1, and any area too large for a double.
+        areas = table("years", name)
+        infinite = sum(r["y"] in ("Inf", "-Inf") for r in rows) + sum(
+            r["area_km2"] in ("Inf", "-Inf") for r in areas)
+        self.assertGreaterEqual(infinite, 2)
+        legend = [t.text for t in root.iter(SVG + "text")]
+        self.assertIn("%d infinite values not drawn" % infinite, legend)
+
+
+class ControlCharactersInFileNames(unittest.TestCase):
+    def test_data_file_keeps_tab_lf_and_cr(self):
+        # Raw in an attribute, a parser would read each of them as a space.
+        odd = os.path.join(WORK, "run\t1\n2\r\n3.mp")
+        shutil.copy(FIXTURES[0], odd)
+        result, root = plot("control.svg", odd, FIXTURES[1])
+        self.assertEqual(result.returncode, 0, result.stderr)
+        files = {g.get("data-file") for g in root.iter(SVG + "g")
+                 if g.get("class") == "line"}
+        self.assertEqual(files, {odd, FIXTURES[1]})
 
 
 class FailedFile(unittest.TestCase):

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -336,11 +335,10 @@ int RunPlotCommand(TCommandContext& context) {
   if (context.options.files.empty()) {
     throw TError("no FILE given", TError::Kind::kUsage);
   }
-  std::ofstream file_out;
-  std::ostream& out = TEnsembleCommand::OpenOutput(context, file_out);
+  TOutputFile output("plot", "picture", context.options.output, context.out);
   Plot plot(settings, context.options.ensemble);
   std::size_t taken = 0;
-  return TEnsembleCommand::Gather(
+  const int status = TEnsembleCommand::Gather(
       context, context.options.files,
       [&context, &settings](const std::string& file) {
         return Analyse(context, file, settings);
@@ -350,13 +348,10 @@ int RunPlotCommand(TCommandContext& context) {
         ++taken;
       },
       [&]() {
-        out << TSvgPlot::Render(
-            plot.Figure(context.options.files.size() - taken));
-        out.flush();
-        if (!out) {
-          throw TError("zvx plot: cannot write the picture to " +
-                       TEnsembleCommand::OutputName(context) +
-                       " (is the disk full?)");
-        }
+        output.Write([&](std::ostream& out) {
+          out << TSvgPlot::Render(
+              plot.Figure(context.options.files.size() - taken));
+        });
       });
+  return TEnsembleCommand::Conclude(output, status);
 }

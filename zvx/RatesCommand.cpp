@@ -91,21 +91,18 @@ int RunRatesCommand(TCommandContext& context) {
     return TEnsembleCommand::Run(context, context.options.files,
                                  TRangeTables::RatesColumns(), analyse);
   }
-  std::ofstream file_out;
-  std::ostream& out = TEnsembleCommand::OpenOutput(context, file_out);
+  TOutputFile output(context.command, "table", context.options.output,
+                     context.out);
   RateSpread spread;
-  return TEnsembleCommand::Gather(
+  const int status = TEnsembleCommand::Gather(
       context, context.options.files, analyse,
       [&](const TTable& rates) { spread.Add(rates); },
       [&]() {
         const TTable table = spread.Table();
-        if (context.options.header) TCsvWriter::WriteHeader(table, out);
-        TCsvWriter::WriteRows(table, out);
-        out.flush();
-        if (!out) {
-          throw TError("zvx rates: cannot write the table to " +
-                       TEnsembleCommand::OutputName(context) +
-                       " (is the disk full?)");
-        }
+        output.Write([&](std::ostream& out) {
+          if (context.options.header) TCsvWriter::WriteHeader(table, out);
+          TCsvWriter::WriteRows(table, out);
+        });
       });
+  return TEnsembleCommand::Conclude(output, status);
 }

@@ -1,9 +1,5 @@
 #include "TEnsembleCommand.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-
 #include "TCsvWriter.h"
 #include "TEnsembleRunner.h"
 #include "TEnsembleSummary.h"
@@ -59,76 +55,49 @@ std::unique_ptr<TPatches> TEnsembleCommand::Prepare(TCommandContext& context,
   return patches;
 }
 
-std::string TEnsembleCommand::OutputName(const TCommandContext& context) {
-  return context.options.output.empty() ? "standard output"
-                                        : context.options.output;
-}
-
-std::ostream& TEnsembleCommand::OpenOutput(TCommandContext& context,
-                                           std::ofstream& file_out) {
-  if (context.options.output.empty()) return context.out;
-  const std::string& out_name = context.options.output;
-  file_out.open(out_name, std::ios::out | std::ios::binary | std::ios::trunc);
-  if (!file_out) {
-    const int error = errno;
-    throw TError("--output '" + out_name + "': cannot open it for writing: " +
-                     (error != 0 ? std::strerror(error) : "unknown error"),
-                 TError::Kind::kUsage);
-  }
-  return file_out;
+int TEnsembleCommand::Conclude(TOutputFile& output, int status) {
+  // A fault of zvx may have cost rows of a file that did not fail.
+  if (status == kZvxSuccess || status == kZvxFileFailed) output.Commit();
+  return status;
 }
 
 int TEnsembleCommand::Run(TCommandContext& context,
                           const std::vector<std::string>& files,
                           const TTable& columns, const Analyse& analyse) {
-  std::ofstream file_out;
-  std::ostream& out = OpenOutput(context, file_out);
-  const std::string out_name = OutputName(context);
-  if (context.options.header) TCsvWriter::WriteHeader(columns, out);
-  bool write_failed = false;
-  return Gather(
+  TOutputFile output(context.command, "table", context.options.output,
+                     context.out);
+  if (context.options.header) {
+    output.Write(
+        [&](std::ostream& out) { TCsvWriter::WriteHeader(columns, out); });
+  }
+  const int status = Gather(
       context, files, analyse,
       [&](const TTable& table) {
-        TCsvWriter::WriteRows(table, out);
-        out.flush();
-        if (!out) {
-          write_failed = true;
-          throw TError("zvx " + context.command +
-                       ": cannot write the table to " + out_name +
-                       " (is the disk full?)");
-        }
+        output.Write(
+            [&](std::ostream& out) { TCsvWriter::WriteRows(table, out); });
       },
-      [&]() {
-        out.flush();
-        if (!out && !write_failed) {
-          throw TError("zvx " + context.command +
-                       ": cannot write the table to " + out_name +
-                       " (is the disk full?)");
-        }
-      });
+      []() {});
+  return Conclude(output, status);
 }
 
 int TEnsembleCommand::Summarise(TCommandContext& context,
                                 const std::vector<std::string>& files,
                                 const Analyse& analyse,
                                 const std::string& series_column) {
-  std::ofstream file_out;
-  std::ostream& out = OpenOutput(context, file_out);
+  TOutputFile output(context.command, "table", context.options.output,
+                     context.out);
   TEnsembleSummary summary;
-  return Gather(
+  const int status = Gather(
       context, files, analyse,
       [&](const TTable& values) { TEnsembleValues::AddTo(values, &summary); },
       [&]() {
         const TTable table = summary.Table(series_column);
-        if (context.options.header) TCsvWriter::WriteHeader(table, out);
-        TCsvWriter::WriteRows(table, out);
-        out.flush();
-        if (!out) {
-          throw TError("zvx " + context.command +
-                       ": cannot write the table to " + OutputName(context) +
-                       " (is the disk full?)");
-        }
+        output.Write([&](std::ostream& out) {
+          if (context.options.header) TCsvWriter::WriteHeader(table, out);
+          TCsvWriter::WriteRows(table, out);
+        });
       });
+  return Conclude(output, status);
 }
 
 int TEnsembleCommand::Gather(TCommandContext& context,

@@ -3,13 +3,13 @@
 
 #include <atomic>
 #include <cstddef>
-#include <fstream>
 #include <functional>
 #include <istream>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "TOutputFile.h"
 #include "TPatches.h"
 #include "TRangeTables.h"
 #include "TTable.h"
@@ -33,7 +33,8 @@ struct TCommandContext {
 // as soon as the files before it are done, reports each failed file on
 // standard error without stopping the others, shows a progress line on a
 // terminal, and returns the exit status (0; 1 when a file failed or the
-// table could not be written; 3 after a fault of zvx itself).
+// table could not be written; 3 after a fault of zvx itself). The table
+// reaches an --output file only when the run ends with 0 or 1.
 class TEnsembleCommand {
  public:
   // Makes the table of one file; may throw TError. Called from several
@@ -66,19 +67,18 @@ class TEnsembleCommand {
                        const std::vector<std::string>& files,
                        const Analyse& analyse,
                        const std::string& series_column);
-  // Opens --output for writing, truncating it, or gives standard output
-  // when there is none; `file_out` holds the file and must outlive the
-  // stream returned. Throws TError of kind kUsage when it cannot be opened.
-  static std::ostream& OpenOutput(TCommandContext& context,
-                                  std::ofstream& file_out);
+  // Ends a run that wrote to `output`: commits it when the run ended as it
+  // should, `status` 0, or 1 with the table of the files that succeeded
+  // whole, and returns `status`; otherwise the output is left uncommitted,
+  // so that --output FILE is neither created nor changed. May throw TError
+  // when the commit fails.
+  static int Conclude(TOutputFile& output, int status);
   // TRangeTables::Prepare with the command's settings, counting the file in
   // `context.files_without_resolution` when its resolution is unknown. Safe
   // to call from several threads at once.
   static std::unique_ptr<TPatches> Prepare(TCommandContext& context,
                                            const std::string& file,
                                            TRangeTables::Use use);
-  // The output's name in messages: the --output path or "standard output".
-  static std::string OutputName(const TCommandContext& context);
 };
 
 #endif  // ZELVATRIX_ZVX_TENSEMBLECOMMAND_H_

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "TNumberFormat.h"
+#include "TSvgAxis.h"
 
 namespace {
 
@@ -105,42 +106,9 @@ void AppendUtf8(char32_t c, std::string* out) {
   }
 }
 
-// A value axis: the range drawn and the ticks in it.
-struct Axis {
-  double low = 0.0;
-  double high = 1.0;
-  double step = 0.2;
-};
-
-// The round step nearest to a fifth of the range: three to eight ticks,
-// unless `min_step` asks for fewer.
-double NiceStep(double range, double min_step) {
-  const double raw = range / 5.0;
-  const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
-  const double fraction = raw / magnitude;
-  double nice = 10.0;
-  if (fraction < 1.5) {
-    nice = 1.0;
-  } else if (fraction < 3.0) {
-    nice = 2.0;
-  } else if (fraction < 7.0) {
-    nice = 5.0;
-  }
-  return std::max(nice * magnitude, min_step);
-}
-
-// The multiples of `step` from `low` to `high`, each computed from its
-// index so that no error builds up along the axis.
-std::vector<double> StepTicks(double low, double high, double step) {
-  std::vector<double> ticks;
-  const double first = std::ceil(low / step - 1e-9);
-  const double last = std::floor(high / step + 1e-9);
-  for (double k = first; k <= last; k += 1.0) ticks.push_back(k * step);
-  return ticks;
-}
-
-// The range of the finite values, widened to whole steps.
-Axis ValueAxis(const TSvgPanel& panel) {
+// The axis of the panel's finite values; infinite ones are left out like
+// NA, so that a single Inf cannot stretch the axis beyond the doubles.
+TSvgAxis ValueAxis(const TSvgPanel& panel) {
   double low = INFINITY;
   double high = -INFINITY;
   auto take = [&](double v) {
@@ -167,52 +135,77 @@ Axis ValueAxis(const TSvgPanel& panel) {
     low = std::min(low, 0.0);
     high = std::max(high, 0.0);
   }
-  if (low == high) {
-    // A flat line still gets an axis around it.
-    const double pad = low == 0.0 ? 1.0 : std::fabs(low) * 0.1;
-    low -= pad;
-    high += pad;
-  }
-  Axis axis;
-  axis.step = NiceStep(high - low, 0.0);
-  axis.low = std::floor(low / axis.step) * axis.step;
-  axis.high = std::ceil(high / axis.step) * axis.step;
-  return axis;
+  return TSvgAxis::ForValues(low, high);
 }
 
-// Digits after the point that a tick label of this step needs.
-int DecimalsFor(double step) {
-  return std::max(0, static_cast<int>(-std::floor(std::log10(step) + 1e-9)));
+// The values a picture leaves out because they are infinite: those of the
+// lines, and each bound of a band.
+std::size_t InfiniteValues(const TSvgFigure& figure) {
+  std::size_t count = 0;
+  for (const TSvgPanel& panel : figure.panels) {
+    for (const TSvgLine& line : panel.lines) {
+      const std::size_t n = std::min(line.years.size(), line.values.size());
+      for (std::size_t i = 0; i < n; ++i) count += std::isinf(line.values[i]);
+    }
+    for (const TSvgBand& band : panel.bands) {
+      for (std::size_t i = 0; i < band.years.size(); ++i) {
+        count += std::isinf(band.lower[i]) + std::isinf(band.upper[i]);
+      }
+    }
+  }
+  return count;
+}
+
+// A tick label in the room left of the panel: smaller type for the long
+// labels of narrow or huge ranges.
+int LabelSize(const std::string& label) {
+  if (label.size() <= 10) return 11;
+  return label.size() <= 13 ? 9 : 7;
 }
 
 class Writer {
  public:
-  explicit Writer(const TSvgFigure& figure) : figure_(figure) {}
+  explicit Writer(const TSvgFigure& figure);
 
   std::string Render();
 
  private:
   void YearRange();
   void Panel(const TSvgPanel& panel, double top, bool last);
-  void Line(const TSvgLine& line, const Axis& axis, double top);
-  void Band(const TSvgBand& band, const Axis& axis, double top);
+  void Line(const TSvgLine& line, const TSvgAxis& axis, double top);
+  void Band(const TSvgBand& band, const TSvgAxis& axis, double top);
   void Legend();
   double X(double year) const {
     return kPlotLeft + (year - first_year_) / (last_year_ - first_year_) *
                            (kPlotRight - kPlotLeft);
   }
-  static double Y(double value, const Axis& axis, double top) {
-    return top + kPanelHeight -
-           (value - axis.low) / (axis.high - axis.low) * kPanelHeight;
+  static double Y(double value, const TSvgAxis& axis, double top) {
+    return top + kPanelHeight - axis.Fraction(value) * kPanelHeight;
   }
   void Text(double x, double y, const std::string& text, int size,
             const char* anchor = "start", const char* extra = "");
 
   const TSvgFigure& figure_;
+  // The figure's legend, and a last row for the values left out.
+  std::vector<TSvgLegendEntry> legend_;
   std::string svg_;
   double first_year_ = 0.0;
   double last_year_ = 1.0;
 };
+
+Writer::Writer(const TSvgFigure& figure)
+    : figure_(figure), legend_(figure.legend) {
+  // Infinite values are gaps like NA; unlike NA they are not what a table
+  // usually holds, so the legend says how many were not drawn.
+  const std::size_t infinite = InfiniteValues(figure);
+  if (infinite > 0) {
+    legend_.push_back(
+        {{},
+         TNumberFormat::Integer(static_cast<int64_t>(infinite)) +
+             (infinite == 1 ? " infinite value" : " infinite values") +
+             " not drawn"});
+  }
+}
 
 void Writer::Text(double x, double y, const std::string& text, int size,
                   const char* anchor, const char* extra) {
@@ -287,7 +280,7 @@ std::string Years(const std::vector<int64_t>& years, std::size_t begin,
   return text;
 }
 
-void Writer::Line(const TSvgLine& line, const Axis& axis, double top) {
+void Writer::Line(const TSvgLine& line, const TSvgAxis& axis, double top) {
   svg_ += "<g class=\"line\" data-series=\"" + TSvgPlot::Escape(line.series) +
           "\" data-file=\"" + TSvgPlot::Escape(line.file) + "\" stroke=\"" +
           line.colour + "\" stroke-width=\"" + Px(line.width) + "\"" +
@@ -320,7 +313,7 @@ void Writer::Line(const TSvgLine& line, const Axis& axis, double top) {
   svg_ += "</g>\n";
 }
 
-void Writer::Band(const TSvgBand& band, const Axis& axis, double top) {
+void Writer::Band(const TSvgBand& band, const TSvgAxis& axis, double top) {
   svg_ += "<g class=\"band\" data-series=\"" + TSvgPlot::Escape(band.series) +
           "\" fill=\"" + band.colour +
           "\" fill-opacity=\"0.25\" stroke=\"none\">\n";
@@ -363,7 +356,7 @@ void Writer::Band(const TSvgBand& band, const Axis& axis, double top) {
 }
 
 void Writer::Panel(const TSvgPanel& panel, double top, bool last) {
-  const Axis axis = ValueAxis(panel);
+  const TSvgAxis axis = ValueAxis(panel);
   const double bottom = top + kPanelHeight;
   svg_ += "<g class=\"panel\" data-panel=\"" + TSvgPlot::Escape(panel.name) +
           "\">\n";
@@ -373,17 +366,17 @@ void Writer::Panel(const TSvgPanel& panel, double top, bool last) {
           Px(kPlotRight - kPlotLeft) + "\" height=\"" + Px(kPanelHeight) +
           "\" fill=\"#ffffff\" stroke=\"#808080\"/>\n";
   // Value ticks with light grid lines.
-  const int decimals = DecimalsFor(axis.step);
-  for (double tick : StepTicks(axis.low, axis.high, axis.step)) {
-    const double y = Y(tick, axis, top);
+  for (std::size_t i = 0; i < axis.GetTicks().size(); ++i) {
+    const double y = Y(axis.GetTicks()[i], axis, top);
     svg_ += "<line x1=\"" + Px(kPlotLeft) + "\" y1=\"" + Px(y) + "\" x2=\"" +
             Px(kPlotRight) + "\" y2=\"" + Px(y) +
             "\" stroke=\"#e0e0e0\" stroke-width=\"1\"/>\n";
-    Text(kPlotLeft - 6.0, y + 4.0, Fixed(tick, decimals), 11, "end");
+    const std::string& label = axis.GetLabels()[i];
+    Text(kPlotLeft - 6.0, y + 4.0, label, LabelSize(label), "end");
   }
   // Year ticks under every panel, their labels under the last.
   const std::vector<double> years =
-      TSvgPlot::Ticks(first_year_, last_year_, 1.0);
+      TSvgAxis::RoundTicks(first_year_, last_year_, 1.0);
   for (double year : years) {
     const double x = X(year);
     svg_ += "<line x1=\"" + Px(x) + "\" y1=\"" + Px(bottom) + "\" x2=\"" +
@@ -411,7 +404,7 @@ void Writer::Legend() {
          " font-weight=\"bold\"");
   }
   svg_ += "<g class=\"legend\">\n";
-  for (const TSvgLegendEntry& entry : figure_.legend) {
+  for (const TSvgLegendEntry& entry : legend_) {
     double x = kLegendLeft;
     for (const TSvgLegendEntry::Swatch& swatch : entry.swatches) {
       if (swatch.band) {
@@ -439,7 +432,7 @@ std::string Writer::Render() {
       static_cast<double>(figure_.panels.size()) * (kPanelHeight + kPanelGap) +
       10.0;
   const double legend_bottom =
-      kFirstPanelTop + static_cast<double>(figure_.legend.size()) * kLegendRow;
+      kFirstPanelTop + static_cast<double>(legend_.size()) * kLegendRow;
   const double page = std::max(height, legend_bottom + 20.0);
   svg_ = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   svg_ += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" +
@@ -483,6 +476,18 @@ std::string TSvgPlot::Escape(const std::string& text) {
       case '\'':
         out += "&apos;";
         break;
+      // As references: a parser turns raw tab, LF and CR in an attribute
+      // into spaces, and CR anywhere into LF, and a file name that holds
+      // them could no longer be matched to its line.
+      case '\t':
+        out += "&#9;";
+        break;
+      case '\n':
+        out += "&#10;";
+        break;
+      case '\r':
+        out += "&#13;";
+        break;
       default:
         AppendUtf8(AllowedInXml(c) ? c : 0xFFFD, &out);
     }
@@ -504,11 +509,6 @@ std::string TSvgPlot::Shorten(const std::string& text, std::size_t length) {
     AppendUtf8(code_points[i], &out);
   }
   return out;
-}
-
-std::vector<double> TSvgPlot::Ticks(double low, double high, double min_step) {
-  if (!(low < high) || !std::isfinite(low) || !std::isfinite(high)) return {};
-  return StepTicks(low, high, NiceStep(high - low, min_step));
 }
 
 std::string TSvgPlot::Tint(const std::string& colour, double tint) {

@@ -72,19 +72,19 @@ class TSvgPlot {
  public:
   TSvgPlot() = delete;
 
-  // The whole SVG document of `figure`.
+  // The whole SVG document of `figure`. Values that are NaN or infinite
+  // are gaps in their lines and bands; the legend ends with the number of
+  // infinite ones, if any. Every coordinate written is finite, whatever the
+  // values.
   static std::string Render(const TSvgFigure& figure);
   // `text` as XML character data or attribute value: & < > " ' escaped,
+  // tab, LF and CR as character references (so that a parser keeps them),
   // invalid UTF-8 and characters XML forbids replaced by U+FFFD.
   static std::string Escape(const std::string& text);
   // `text` shortened to at most `length` characters (not bytes) by an
   // ellipsis, keeping a third of the room for its start and the rest for
   // its end.
   static std::string Shorten(const std::string& text, std::size_t length);
-  // The ticks of an axis from `low` to `high` (low < high) at round numbers:
-  // steps of 1, 2 or 5 times a power of ten, about five of them, and at
-  // least `min_step` apart.
-  static std::vector<double> Ticks(double low, double high, double min_step);
   // The colour `colour` ("#rrggbb") mixed with white, `tint` from 0 (the
   // colour itself) to 1 (white).
   static std::string Tint(const std::string& colour, double tint);

@@ -221,7 +221,8 @@ const std::vector<OptionDefinition>& Definitions() {
        "more file names, one per line (-: standard input)", nullptr},
       {"--no-header", nullptr, "no header row",
        [](const std::string&, TZvxOptions* o) { o->header = false; }},
-      {"--output", "PATH", "write the table there instead of standard output",
+      {"--output", "PATH",
+       "write the table there, whole or not at all (-: standard output)",
        [](const std::string& v, TZvxOptions* o) {
          if (v.empty()) BadValue("--output", v, "expected a file name");
          o->output = v;
@@ -266,7 +267,7 @@ TZvxOptions TZvxOptions::Parse(const std::string& command,
       return options;
     }
   }
-  std::vector<std::string> lists;
+  std::vector<std::string>& lists = options.lists;
   bool only_files = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];

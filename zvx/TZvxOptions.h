@@ -19,8 +19,10 @@ struct TZvxOptions {
   std::size_t jobs = 1;
   // The files: those named on the command line, then those of --files-from.
   std::vector<std::string> files;
+  // The --files-from lists as given, "-" for standard input.
+  std::vector<std::string> lists;
   bool header = true;
-  // The output file; empty for standard output.
+  // The output file as given; empty or "-" for standard output.
   std::string output;
   bool quiet = false;
   // Per year (and edge) the spread across the files instead of one row per

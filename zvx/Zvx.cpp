@@ -5,6 +5,7 @@
 
 #include "Commands.h"
 #include "TError.h"
+#include "TOutputFile.h"
 #include "TZvxOptions.h"
 
 #ifndef ZELVATRIX_VERSION
@@ -48,7 +49,7 @@ const TZvxCommand* FindCommand(const std::string& name) {
 
 int Run(const TZvxCommand& command, const std::vector<std::string>& args,
         std::istream& in, std::ostream& out, std::ostream& err,
-        bool err_is_terminal) {
+        bool err_is_terminal, bool standard_streams) {
   const std::string name = command.name;
   try {
     TCommandContext context{name, TZvxOptions::Parse(name, args, in),
@@ -58,6 +59,8 @@ int Run(const TZvxCommand& command, const std::vector<std::string>& args,
       out << CommandHelp(command);
       return kZvxSuccess;
     }
+    // Before anything is opened for writing, so that nothing is truncated.
+    TOutputFile::RefuseInputs(context.options, name, standard_streams);
     return command.run(context);
   } catch (const TError& error) {
     switch (error.GetKind()) {
@@ -86,7 +89,8 @@ int Run(const TZvxCommand& command, const std::vector<std::string>& args,
 }  // namespace
 
 int RunZvx(const std::vector<std::string>& args, std::istream& in,
-           std::ostream& out, std::ostream& err, bool err_is_terminal) {
+           std::ostream& out, std::ostream& err, bool err_is_terminal,
+           bool standard_streams) {
   if (args.empty()) {
     err << "zvx: no command given\nTry 'zvx --help'.\n";
     return kZvxUsage;
@@ -105,5 +109,5 @@ int RunZvx(const std::vector<std::string>& args, std::istream& in,
     return kZvxUsage;
   }
   const std::vector<std::string> rest(args.begin() + 1, args.end());
-  return Run(*command, rest, in, out, err, err_is_terminal);
+  return Run(*command, rest, in, out, err, err_is_terminal, standard_streams);
 }

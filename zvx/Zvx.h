@@ -21,9 +21,14 @@ enum ZvxExit {
 // Runs zvx once. `args` are the arguments after the program name; `in` is
 // read for "--files-from -"; tables go to `out` (or the --output file),
 // messages and the progress line to `err`. `err_is_terminal` says whether
-// `err` is a terminal, where a progress line may be shown. Returns the exit
-// status. Safe to call from several threads at once with distinct streams.
+// `err` is a terminal, where a progress line may be shown. With
+// `standard_streams`, `in` and `out` are the process's descriptors 0 and 1
+// (as for the program itself), so that a standard output redirected to an
+// input file, or a list on standard input that is the output, is refused.
+// Returns the exit status. Safe to call from several threads at once with
+// distinct streams and without `standard_streams`.
 int RunZvx(const std::vector<std::string>& args, std::istream& in,
-           std::ostream& out, std::ostream& err, bool err_is_terminal);
+           std::ostream& out, std::ostream& err, bool err_is_terminal,
+           bool standard_streams = false);
 
 #endif  // ZELVATRIX_ZVX_ZVX_H_

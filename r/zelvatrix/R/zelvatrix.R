@@ -4,7 +4,7 @@
 read_mp <- function(file, start_year = 1) {
   file <- check_file_name(file, "file")
   start_year <- check_start_year(start_year)
-  result <- .Call(C_zelvatrix_read_mp, file, start_year)
+  result <- .Call(C_zelvatrix_read_mp, file, path.expand(file), start_year)
   if (!is.null(result$error)) signal_file_failure(result$error, file, "stop")
   result
 }
@@ -66,8 +66,11 @@ run_table <- function(kind, files, baseline, settings, jobs, on_error) {
   files <- check_file_names(files)
   jobs <- check_jobs(jobs)
   on_error <- choose_one(on_error, c("stop", "warn"), "on_error")
-  result <- .Call(C_zelvatrix_table, kind, files, baseline, settings, jobs,
-                  on_error == "stop")
+  # A file is opened with "~" expanded, as R's readers do, and named as
+  # given in the table and the messages.
+  result <- .Call(C_zelvatrix_table, kind, files, path.expand(files),
+                  baseline, if (!is.null(baseline)) path.expand(baseline),
+                  settings, jobs, on_error == "stop")
   if (!is.null(result$baseline_failure)) {
     # Without its baseline no scenario can be compared, whatever on_error.
     signal_file_failure(paste0(result$baseline_failure,

@@ -13,7 +13,8 @@ compare_scenarios(baseline, files, start_year = 1, axis = "y", share = 0.1,
                   jobs = NULL, on_error = c("stop", "warn"))
 }
 \arguments{
-  \item{baseline}{the baseline's MP file.}
+  \item{baseline}{the baseline's MP file; a leading \code{~} is the home
+    folder, as for \code{files}.}
   \item{files}{the scenarios' MP files.}
   \item{start_year, axis, share, burn_in, clean, smooth, window, weighted,
     y_down, resolution, jobs, on_error}{as for \code{\link{range_edges}};

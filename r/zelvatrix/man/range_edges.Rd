@@ -25,8 +25,10 @@ year_measures(files, start_year = 1, axis = "y", share = 0.1, burn_in = 0,
               jobs = NULL, on_error = c("stop", "warn"))
 }
 \arguments{
-  \item{files}{the MP files' names, a character vector; the \code{file}
-    column holds them as given.}
+  \item{files}{the MP files' names, a character vector; a leading \code{~}
+    is the home folder, as for R's own readers (see
+    \code{\link{path.expand}}). The \code{file} column and the messages
+    hold the names as given.}
   \item{start_year}{the calendar year of the first simulated year, 1 to
     99999999.}
   \item{axis}{the ordinate, \code{"x"} or \code{"y"} (either case).}
@@ -84,8 +86,12 @@ and the area of their minimum convex polygon in map units squared and km².
 A failed file (missing, malformed, or with settings its years cannot hold)
 is an error of class \code{zelvatrix_file_error}, or with \code{on_error =
 "warn"} a warning of class \code{zelvatrix_file_warning}; the message starts
-with the file's name and the condition's \code{file} field holds it. A bad
-argument is an error naming the argument.
+with the file's name and the condition's \code{file} field holds it. A
+patch name that holds a NUL byte, which an MP file may hold but R's
+character strings cannot, fails its file in \code{edge_members}, whose
+table holds the names, with a message naming the patch (the byte shown as
+\code{\\x00}); the other tables hold no patch names and read such a file
+as any other. A bad argument is an error naming the argument.
 }
 \seealso{\code{\link{compare_scenarios}}, \code{\link{read_mp}}}
 \examples{

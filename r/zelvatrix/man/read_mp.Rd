@@ -10,7 +10,8 @@ reader that the package's analyses and the \command{zvx} program use.
 read_mp(file, start_year = 1)
 }
 \arguments{
-  \item{file}{the MP file's name.}
+  \item{file}{the MP file's name; a leading \code{~} is the home folder, as
+    for R's own readers (see \code{\link{path.expand}}).}
   \item{start_year}{the calendar year of the first simulated year, a whole
     number from 1 to 99999999.}
 }
@@ -28,7 +29,11 @@ A list of
 \section{Errors}{
 A file that cannot be read or is malformed is an error of class
 \code{zelvatrix_file_error} whose message starts with the file's name (and
-gives the line at fault); its \code{file} field holds the name.
+gives the line at fault); its \code{file} field holds the name as given.
+A patch name that holds a NUL byte, which an MP file may hold but R's
+character strings cannot, is such an error too, naming the patch with the
+byte shown as \code{\\x00}: the name is not changed, as a changed name
+could be another patch's.
 }
 \examples{
 \dontrun{

@@ -2,19 +2,24 @@
 // handed to R as data frames. The analyses are the library's own, the very
 // code zvx runs, so a data frame holds the doubles zvx writes.
 //
-// R's API is not thread safe and its errors unwind by longjmp, which would
-// skip C++ destructors. So the worker threads never touch R, nothing here
-// calls R's error functions directly: C++ exceptions reach R through Rcpp's
-// BEGIN_RCPP/END_RCPP, and a file's failure is returned to the R code as a
-// message, which signals it as an R condition.
+// No R error may unwind through these C++ frames (see zelvatrix_r_objects.h),
+// so each entry point works in three steps:
+//   1. the arguments are read into C++ values by InR steps;
+//   2. the C++ work runs without any call into R (the worker threads never
+//      touch R), and checks that every result fits R's values: a text with
+//      a NUL byte, which R's strings cannot hold, fails its file with a
+//      message naming the file and the text, as any fault of a file does;
+//   3. the result is made by one InR step and returned at once.
+// C++ exceptions reach R through BEGIN_RCPP/END_RCPP, and a file's failure
+// is returned to the R code as a message, which signals it as an R
+// condition.
 
 #include <R_ext/Rdynload.h>
 #include <Rcpp.h>
 
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <limits>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <thread>
@@ -28,88 +33,100 @@
 #include "TPatches.h"
 #include "TRangeTables.h"
 #include "TTable.h"
+#include "zelvatrix_r_objects.h"
+
+using r_objects::BadArgument;
+using r_objects::CheckTable;
+using r_objects::CheckText;
+using r_objects::DoubleArgument;
+using r_objects::Element;
+using r_objects::FlagArgument;
+using r_objects::InR;
+using r_objects::IntegerArgument;
+using r_objects::MakeDataFrame;
+using r_objects::NewDataFrame;
+using r_objects::NewDoubles;
+using r_objects::NewFlag;
+using r_objects::NewIntegers;
+using r_objects::NewList;
+using r_objects::NewMessage;
+using r_objects::NewTexts;
+using r_objects::StringArgument;
 
 namespace {
 
-// Compact row names, as data.frame() and read.csv() store them: identical()
-// compares them too.
-Rcpp::IntegerVector RowNames(std::size_t rows) {
-  if (rows == 0) return Rcpp::IntegerVector(0);
-  return Rcpp::IntegerVector::create(NA_INTEGER, -static_cast<int>(rows));
-}
-
-Rcpp::List DataFrame(Rcpp::List columns, std::size_t rows) {
-  columns.attr("row.names") = RowNames(rows);
-  columns.attr("class") = "data.frame";
-  return columns;
-}
-
-Rcpp::CharacterVector Texts(const std::vector<std::string>& texts) {
-  Rcpp::CharacterVector out(texts.size());
-  for (std::size_t i = 0; i < texts.size(); ++i) {
-    out[i] = Rf_mkCharLenCE(texts[i].data(), static_cast<int>(texts[i].size()),
-                            CE_NATIVE);
+// The R code opens `path`, its `file` with "~" expanded, but the user
+// typed `file`: the messages name it so, wherever the library put the path.
+std::string AsTyped(std::string message, const std::string& path,
+                    const std::string& file) {
+  if (path == file || path.empty()) return message;
+  for (std::size_t at = message.find(path); at != std::string::npos;
+       at = message.find(path, at + file.size())) {
+    message.replace(at, path.size(), file);
   }
-  return out;
+  return message;
 }
 
-// R's integers are 32-bit, with the smallest value taken by NA; years and
-// patch counts always fit.
-Rcpp::IntegerVector Integers(const std::vector<int64_t>& integers) {
-  Rcpp::IntegerVector out(integers.size());
-  for (std::size_t i = 0; i < integers.size(); ++i) {
-    if (integers[i] <= std::numeric_limits<int32_t>::min() ||
-        integers[i] > std::numeric_limits<int32_t>::max()) {
-      throw TError("an integer of the table does not fit R's integers",
-                   TError::Kind::kInternal);
+// The arguments' texts, read in place by InR and copied here, where a
+// failed allocation is a C++ exception.
+std::vector<std::string> ReadTexts(SEXP x, const char* name) {
+  std::vector<const char*> texts;
+  if (TYPEOF(x) == STRSXP) texts.resize(static_cast<std::size_t>(XLENGTH(x)));
+  InR([&] {
+    if (TYPEOF(x) != STRSXP) BadArgument(name, "a character vector");
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      SEXP text = STRING_ELT(x, static_cast<R_xlen_t>(i));
+      if (text == NA_STRING) BadArgument(name, "without NA");
+      texts[i] = CHAR(text);
     }
-    out[i] = static_cast<int>(integers[i]);
-  }
-  return out;
+    return R_NilValue;
+  });
+  return std::vector<std::string>(texts.begin(), texts.end());
 }
 
-// NaN is R's NA, as zvx writes it "NA" and read.csv reads that back as
-// NA_real_, a NaN with a payload of its own: identical() tells the two apart.
-Rcpp::NumericVector Doubles(const std::vector<double>& doubles) {
-  Rcpp::NumericVector out(doubles.size());
-  for (std::size_t i = 0; i < doubles.size(); ++i) {
-    out[i] = std::isnan(doubles[i]) ? NA_REAL : doubles[i];
-  }
-  return out;
+std::string ReadText(SEXP x, const char* name) {
+  const char* text = nullptr;
+  InR([&] {
+    text = StringArgument(x, name);
+    return R_NilValue;
+  });
+  return text;
 }
 
-Rcpp::List ToDataFrame(const TTable& table) {
-  const std::vector<TTable::Column>& columns = table.GetColumns();
-  Rcpp::List out(columns.size());
-  Rcpp::CharacterVector names(columns.size());
-  for (std::size_t c = 0; c < columns.size(); ++c) {
-    names[c] = columns[c].name;
-    switch (columns[c].type) {
-      case TTable::Type::kText:
-        out[c] = Texts(table.GetTexts(c));
-        break;
-      case TTable::Type::kInteger:
-        out[c] = Integers(table.GetIntegers(c));
-        break;
-      case TTable::Type::kDouble:
-        out[c] = Doubles(table.GetDoubles(c));
-        break;
-    }
-  }
-  out.attr("names") = names;
-  return DataFrame(out, table.GetNumRows());
-}
-
-// The settings from the list the R code made; the R code has checked every
+// The settings of the list the R code made; the R code has checked every
 // value already, in the ranges zvx accepts.
-TTableSettings ReadSettings(const Rcpp::List& list) {
+TTableSettings ReadSettings(SEXP list) {
+  struct {
+    int start_year, burn_in, clean, window;
+    const char* axis;
+    const char* smooth;
+    double share, resolution;
+    bool weighted, y_down, has_resolution;
+  } read{};
+  InR([&] {
+    read.start_year =
+        IntegerArgument(Element(list, "start_year"), "start_year");
+    read.axis = StringArgument(Element(list, "axis"), "axis");
+    read.share = DoubleArgument(Element(list, "share"), "share");
+    read.burn_in = IntegerArgument(Element(list, "burn_in"), "burn_in");
+    read.clean = IntegerArgument(Element(list, "clean"), "clean");
+    read.smooth = StringArgument(Element(list, "smooth"), "smooth");
+    read.window = IntegerArgument(Element(list, "window"), "window");
+    read.weighted = FlagArgument(Element(list, "weighted"), "weighted");
+    read.y_down = FlagArgument(Element(list, "y_down"), "y_down");
+    SEXP resolution = Element(list, "resolution");
+    read.has_resolution = !Rf_isNull(resolution);
+    if (read.has_resolution)
+      read.resolution = DoubleArgument(resolution, "resolution");
+    return R_NilValue;
+  });
   TTableSettings settings;
-  settings.run.start_year = Rcpp::as<int>(list["start_year"]);
-  settings.run.axis = Rcpp::as<std::string>(list["axis"]) == "x" ? 'X' : 'Y';
-  settings.run.share = Rcpp::as<double>(list["share"]);
-  settings.run.burn_in = Rcpp::as<int>(list["burn_in"]);
-  settings.run.clean_threshold = Rcpp::as<int>(list["clean"]);
-  const std::string smooth = Rcpp::as<std::string>(list["smooth"]);
+  settings.run.start_year = read.start_year;
+  settings.run.axis = std::strcmp(read.axis, "x") == 0 ? 'X' : 'Y';
+  settings.run.share = read.share;
+  settings.run.burn_in = read.burn_in;
+  settings.run.clean_threshold = read.clean;
+  const std::string smooth = read.smooth;
   if (smooth == "sma") {
     settings.run.smoothing = TSmoothing::kMovingAverage;
   } else if (smooth == "exp") {
@@ -119,26 +136,17 @@ TTableSettings ReadSettings(const Rcpp::List& list) {
   } else {
     settings.run.smoothing = TSmoothing::kNone;
   }
-  settings.run.window = Rcpp::as<int>(list["window"]);
-  settings.run.weighted = Rcpp::as<bool>(list["weighted"]);
-  settings.y_down = Rcpp::as<bool>(list["y_down"]);
-  SEXP resolution = list["resolution"];
-  if (!Rf_isNull(resolution)) {
-    settings.has_resolution = true;
-    settings.resolution = Rcpp::as<double>(resolution);
-  }
+  settings.run.window = read.window;
+  settings.run.weighted = read.weighted;
+  settings.y_down = read.y_down;
+  settings.has_resolution = read.has_resolution;
+  if (read.has_resolution) settings.resolution = read.resolution;
   // Messages name the settings as the R user typed them.
   settings.names.clean_threshold = "clean";
   settings.names.burn_in = "burn_in";
   settings.names.window = "window";
   settings.names.resolution = "the argument `resolution`";
   return settings;
-}
-
-std::size_t Jobs(SEXP jobs) {
-  if (!Rf_isNull(jobs)) return static_cast<std::size_t>(Rcpp::as<int>(jobs));
-  const unsigned threads = std::thread::hardware_concurrency();
-  return threads > 0 ? threads : 1;
 }
 
 // R_CheckUserInterrupt jumps out when the user pressed Ctrl-C; run inside
@@ -152,68 +160,121 @@ struct TStopRun {};
 
 }  // namespace
 
-// read_mp: the patches, their populations in long form and the resolution.
-extern "C" SEXP zelvatrix_read_mp(SEXP file_sexp, SEXP start_year_sexp) {
+// read_mp: the patches, their populations in long form and the resolution;
+// or list(error = the message) when the file fails.
+extern "C" SEXP zelvatrix_read_mp(SEXP file_sexp, SEXP path_sexp,
+                                  SEXP start_year_sexp) {
   BEGIN_RCPP
-  const std::string file = Rcpp::as<std::string>(file_sexp);
-  const int start_year = Rcpp::as<int>(start_year_sexp);
+  const std::string file = ReadText(file_sexp, "file");
+  const std::string path = ReadText(path_sexp, "path");
+  int start_year = 0;
+  InR([&] {
+    start_year = IntegerArgument(start_year_sexp, "start_year");
+    return R_NilValue;
+  });
   std::unique_ptr<TPatches> patches;
+  std::vector<const TPatch*> list;
+  std::string failure;
   try {
-    patches = TMPParser::LoadMP(file, start_year);
+    patches = TMPParser::LoadMP(path, start_year);
   } catch (const TError& error) {
-    return Rcpp::List::create(Rcpp::Named("error") = std::string(error.what()));
+    failure = AsTyped(error.what(), path, file);
   }
-  const std::vector<const TPatch*> list = patches->GetPatchList();
+  if (patches) {
+    list = patches->GetPatchList();
+    try {
+      for (const TPatch* patch : list) {
+        CheckText(patch->GetName(), "patch", file);
+      }
+    } catch (const TError& error) {
+      failure = error.what();
+    }
+  }
+  if (!failure.empty()) {
+    return InR([&] { return NewMessage("error", failure); });
+  }
   std::vector<std::string> names;
   std::vector<double> xs;
   std::vector<double> ys;
-  std::vector<std::string> population_patches;
-  std::vector<int64_t> years;
+  // The population rows name their patch by its position in `names`.
+  std::vector<std::size_t> row_patches;
+  std::vector<int32_t> years;
   std::vector<double> populations;
-  for (const TPatch* patch : list) {
-    names.push_back(patch->GetName());
-    xs.push_back(patch->GetX());
-    ys.push_back(patch->GetY());
-    const std::vector<int32_t> patch_years = patch->GetYearList();
-    const std::vector<double>& values = patch->GetPopulations();
+  for (std::size_t p = 0; p < list.size(); ++p) {
+    const TPatch& patch = *list[p];
+    names.push_back(patch.GetName());
+    xs.push_back(patch.GetX());
+    ys.push_back(patch.GetY());
+    const std::vector<int32_t> patch_years = patch.GetYearList();
+    const std::vector<double>& values = patch.GetPopulations();
     for (std::size_t k = 0; k < patch_years.size(); ++k) {
-      population_patches.push_back(patch->GetName());
+      row_patches.push_back(p);
       years.push_back(patch_years[k]);
       populations.push_back(values[k]);
     }
   }
-  Rcpp::List patch_frame = Rcpp::List::create(
-      Rcpp::Named("patch") = Texts(names), Rcpp::Named("x") = Doubles(xs),
-      Rcpp::Named("y") = Doubles(ys));
-  Rcpp::List population_frame =
-      Rcpp::List::create(Rcpp::Named("patch") = Texts(population_patches),
-                         Rcpp::Named("year") = Integers(years),
-                         Rcpp::Named("population") = Doubles(populations));
-  return Rcpp::List::create(
-      Rcpp::Named("patches") = DataFrame(patch_frame, names.size()),
-      Rcpp::Named("populations") =
-          DataFrame(population_frame, populations.size()),
-      Rcpp::Named("resolution") = patches->GetResolution());
+  const double resolution = patches->GetResolution();
+  return InR([&] {
+    SEXP out = PROTECT(NewList({"patches", "populations", "resolution"}));
+    SEXP patch_frame = NewList({"patch", "x", "y"});
+    SET_VECTOR_ELT(out, 0, patch_frame);
+    SEXP patch_names = NewTexts(names);
+    SET_VECTOR_ELT(patch_frame, 0, patch_names);
+    SET_VECTOR_ELT(patch_frame, 1, NewDoubles(xs));
+    SET_VECTOR_ELT(patch_frame, 2, NewDoubles(ys));
+    MakeDataFrame(patch_frame, names.size());
+    SEXP population_frame = NewList({"patch", "year", "population"});
+    SET_VECTOR_ELT(out, 1, population_frame);
+    SEXP row_names =
+        Rf_allocVector(STRSXP, static_cast<R_xlen_t>(row_patches.size()));
+    SET_VECTOR_ELT(population_frame, 0, row_names);
+    for (std::size_t r = 0; r < row_patches.size(); ++r) {
+      SET_STRING_ELT(
+          row_names, static_cast<R_xlen_t>(r),
+          STRING_ELT(patch_names, static_cast<R_xlen_t>(row_patches[r])));
+    }
+    SET_VECTOR_ELT(population_frame, 1, NewIntegers(years));
+    SET_VECTOR_ELT(population_frame, 2, NewDoubles(populations));
+    MakeDataFrame(population_frame, populations.size());
+    SET_VECTOR_ELT(out, 2, Rf_ScalarReal(resolution));
+    UNPROTECT(1);
+    return out;
+  });
   END_RCPP
 }
 
-// One of the tables for `files`: list(table = the data frame of the files
-// that succeeded, failed = the positions (from 1) of those that failed,
-// failures = their messages, interrupted). With
-// `stop_at_first`, the run ends at the first failed file in file order.
-// The baseline of "compare" is prepared first; its failure is returned as
-// the one message of `baseline_failure`.
+// One of the tables for `files` (opened as `paths`, their names with "~"
+// expanded): list(table = the data frame of the files that succeeded,
+// failed = the positions (from 1) of those that failed, failures = their
+// messages, interrupted). With `stop_at_first`, the run ends at the first
+// failed file in file order. The baseline of "compare" (opened as
+// `baseline_path`) is prepared first; its failure is returned as
+// list(baseline_failure = the message).
 extern "C" SEXP zelvatrix_table(SEXP kind_sexp, SEXP files_sexp,
-                                SEXP baseline_sexp, SEXP settings_sexp,
+                                SEXP paths_sexp, SEXP baseline_sexp,
+                                SEXP baseline_path_sexp, SEXP settings_sexp,
                                 SEXP jobs_sexp, SEXP stop_at_first_sexp) {
   BEGIN_RCPP
-  const std::string kind = Rcpp::as<std::string>(kind_sexp);
-  const std::vector<std::string> files =
-      Rcpp::as<std::vector<std::string>>(files_sexp);
-  const TTableSettings settings =
-      ReadSettings(Rcpp::as<Rcpp::List>(settings_sexp));
-  const std::size_t jobs = Jobs(jobs_sexp);
-  const bool stop_at_first = Rcpp::as<bool>(stop_at_first_sexp);
+  const std::string kind = ReadText(kind_sexp, "kind");
+  const std::vector<std::string> files = ReadTexts(files_sexp, "files");
+  const std::vector<std::string> paths = ReadTexts(paths_sexp, "paths");
+  if (paths.size() != files.size()) {
+    throw TError("internal error: `paths` must be as long as `files`",
+                 TError::Kind::kInternal);
+  }
+  const TTableSettings settings = ReadSettings(settings_sexp);
+  int jobs_given = 0;
+  bool stop_at_first = false;
+  InR([&] {
+    if (!Rf_isNull(jobs_sexp)) jobs_given = IntegerArgument(jobs_sexp, "jobs");
+    stop_at_first = FlagArgument(stop_at_first_sexp, "stop_at_first");
+    return R_NilValue;
+  });
+  std::size_t jobs = static_cast<std::size_t>(jobs_given);
+  if (jobs_given < 1) {
+    const unsigned threads = std::thread::hardware_concurrency();
+    jobs = threads > 0 ? threads : 1;
+  }
 
   std::string baseline;
   std::unique_ptr<TPatches> baseline_patches;
@@ -228,27 +289,40 @@ extern "C" SEXP zelvatrix_table(SEXP kind_sexp, SEXP files_sexp,
   } else if (kind == "compare") {
     table = TRangeTables::CompareColumns();
     use = TRangeTables::Use::kCompare;
-    baseline = Rcpp::as<std::string>(baseline_sexp);
+    baseline = ReadText(baseline_sexp, "baseline");
+    const std::string baseline_path =
+        ReadText(baseline_path_sexp, "baseline_path");
     try {
-      baseline_patches = TRangeTables::Prepare(baseline, settings, use);
+      baseline_patches = TRangeTables::Prepare(baseline_path, settings, use);
     } catch (const TError& error) {
-      return Rcpp::List::create(Rcpp::Named("baseline_failure") =
-                                    std::string(error.what()));
+      const std::string message =
+          AsTyped(error.what(), baseline_path, baseline);
+      return InR([&] { return NewMessage("baseline_failure", message); });
     }
   }
 
+  // Runs on the worker threads: C++ only.
   const TEnsembleRunner::Work work = [&](std::size_t index) {
     const std::string& file = files[index];
-    const std::unique_ptr<TPatches> patches =
-        TRangeTables::Prepare(file, settings, use);
-    if (kind == "members")
-      return TRangeTables::Members(file, *patches, settings);
-    if (kind == "years") return TRangeTables::Years(file, *patches, settings);
-    if (kind == "compare") {
-      return TRangeTables::Compare(baseline, *baseline_patches, file, *patches,
-                                   settings);
+    std::unique_ptr<TPatches> patches;
+    try {
+      patches = TRangeTables::Prepare(paths[index], settings, use);
+    } catch (const TError& error) {
+      throw error.WithMessage(AsTyped(error.what(), paths[index], file));
     }
-    return TRangeTables::Edges(file, *patches, settings);
+    TTable result = TRangeTables::EdgesColumns();
+    if (kind == "members") {
+      result = TRangeTables::Members(file, *patches, settings);
+    } else if (kind == "years") {
+      result = TRangeTables::Years(file, *patches, settings);
+    } else if (kind == "compare") {
+      result = TRangeTables::Compare(baseline, *baseline_patches, file,
+                                     *patches, settings);
+    } else {
+      result = TRangeTables::Edges(file, *patches, settings);
+    }
+    CheckTable(result, file);
+    return result;
   };
   std::vector<int> failed;
   std::vector<std::string> failures;
@@ -271,10 +345,15 @@ extern "C" SEXP zelvatrix_table(SEXP kind_sexp, SEXP files_sexp,
   } catch (const TStopRun&) {
     // The failure or the interrupt is reported below.
   }
-  return Rcpp::List::create(Rcpp::Named("table") = ToDataFrame(table),
-                            Rcpp::Named("failed") = failed,
-                            Rcpp::Named("failures") = failures,
-                            Rcpp::Named("interrupted") = interrupted);
+  return InR([&] {
+    SEXP out = PROTECT(NewList({"table", "failed", "failures", "interrupted"}));
+    SET_VECTOR_ELT(out, 0, NewDataFrame(table));
+    SET_VECTOR_ELT(out, 1, NewIntegers(failed));
+    SET_VECTOR_ELT(out, 2, NewTexts(failures));
+    SET_VECTOR_ELT(out, 3, NewFlag(interrupted));
+    UNPROTECT(1);
+    return out;
+  });
   END_RCPP
 }
 
@@ -286,21 +365,31 @@ extern "C" SEXP zelvatrix_table(SEXP kind_sexp, SEXP files_sexp,
 // unit in the last place off.
 extern "C" SEXP zelvatrix_shortest(SEXP doubles_sexp) {
   BEGIN_RCPP
-  const Rcpp::NumericVector doubles(doubles_sexp);
+  std::vector<double> doubles;
+  if (TYPEOF(doubles_sexp) == REALSXP) {
+    doubles.resize(static_cast<std::size_t>(XLENGTH(doubles_sexp)));
+  }
+  InR([&] {
+    if (TYPEOF(doubles_sexp) != REALSXP) BadArgument("x", "a double vector");
+    for (std::size_t i = 0; i < doubles.size(); ++i) {
+      doubles[i] = REAL_ELT(doubles_sexp, static_cast<R_xlen_t>(i));
+    }
+    return R_NilValue;
+  });
   std::vector<std::string> texts;
   texts.reserve(doubles.size());
   for (const double value : doubles) {
     texts.push_back(TNumberFormat::Shortest(value));
   }
-  return Texts(texts);
+  return InR([&] { return NewTexts(texts); });
   END_RCPP
 }
 
 namespace {
 
 const R_CallMethodDef kCallMethods[] = {
-    {"zelvatrix_read_mp", reinterpret_cast<DL_FUNC>(&zelvatrix_read_mp), 2},
-    {"zelvatrix_table", reinterpret_cast<DL_FUNC>(&zelvatrix_table), 6},
+    {"zelvatrix_read_mp", reinterpret_cast<DL_FUNC>(&zelvatrix_read_mp), 3},
+    {"zelvatrix_table", reinterpret_cast<DL_FUNC>(&zelvatrix_table), 8},
     {"zelvatrix_shortest", reinterpret_cast<DL_FUNC>(&zelvatrix_shortest), 1},
     {nullptr, nullptr, 0}};
 

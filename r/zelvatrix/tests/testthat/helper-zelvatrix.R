@@ -164,3 +164,35 @@ expect_same_table <- function(got, want) {
   }
   fail("the tables' attributes differ")
 }
+
+# An MP file of `patches` patches on a grid 200 patches wide, each with the
+# populations 11, 12, ... over `years` years. Patch number `nul_at` (none
+# when NA) is named "Patch", a NUL byte, "Bad": R's strings cannot hold the
+# byte, so the file is written as bytes.
+grid_mp <- function(patches, years = 10L, nul_at = 7L) {
+  names <- sprintf("Patch %d", seq_len(patches))
+  if (!is.na(nul_at)) names[[nul_at]] <- "Patch@Bad"
+  values <- sprintf("%d 0 0", 10L + seq_len(years))
+  lines <- c("Model input", "Grid 1 km",
+             sprintf("%s,%d,%d,0,p.KCH", names, (seq_len(patches) - 1L) %% 200L,
+                     (seq_len(patches) - 1L) %/% 200L),
+             "Migration", "Pop. ALL", values,
+             unlist(lapply(seq_len(patches), function(k) {
+               c(sprintf("Pop. %d", k), values)
+             })))
+  bytes <- charToRaw(paste0(paste(lines, collapse = "\n"), "\n"))
+  if (!is.na(nul_at)) {
+    bytes[[grepRaw("Patch@Bad", bytes, fixed = TRUE) + 5L]] <- as.raw(0L)
+  }
+  file <- tempfile(fileext = ".mp")
+  writeBin(bytes, file)
+  file
+}
+
+# The memory this R process holds, in MB, as the kernel counts it.
+resident_mb <- function() {
+  status <- "/proc/self/status"
+  if (!file.exists(status)) skip("no /proc/self/status to measure memory by")
+  line <- grep("^VmRSS:", readLines(status), value = TRUE)
+  as.numeric(gsub("[^0-9]", "", line)) / 1024
+}

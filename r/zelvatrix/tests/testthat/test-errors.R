@@ -82,4 +82,6 @@ test_that("messages about a file's limits name the R arguments", {
   }
   # The resolution given overrides the file's.
   expect_identical(year_measures(flat, resolution = 2)$area_km2, 0)
+  # An area of 0 is 0 km² even where the resolution squared overflows.
+  expect_identical(year_measures(flat, resolution = 1e200)$area_km2, 0)
 })
