@@ -358,7 +358,8 @@ TEST(TStudentTTest, AgreesWithRForLargeDfFarTailsAndFractionalDf) {
   }
 }
 
-// df = 1 is the Cauchy distribution, t = cot(pi q) for the upper tail q;
+// df = 1 is the Cauchy distribution, t = tan(pi (p - 1/2)) = cot(pi q) for
+// the upper tail q;
 // df = 2 has t = (2p - 1) / sqrt(2 p (1 - p)). Both in long double, so they
 // also hold p next to 1/2, where R's table could not.
 TEST(TStudentTTest, MatchesTheClosedFormsForOneAndTwoDf) {
@@ -368,7 +369,11 @@ TEST(TStudentTTest, MatchesTheClosedFormsForOneAndTwoDf) {
   for (double p : ps) {
     const long double lp = p;
     const long double q = p < 0.5 ? lp : 1.0L - lp;
-    const long double cauchy = (p < 0.5 ? -1.0L : 1.0L) / std::tan(pi * q);
+    // cot(pi q) in the tails, tan(pi (p - 1/2)) next to the median: each
+    // where its argument is exact enough.
+    const long double cauchy =
+        q > 0.25L ? std::tan(pi * (lp - 0.5L))
+                  : (p < 0.5 ? -1.0L : 1.0L) / std::tan(pi * q);
     EXPECT_LE(
         RelativeError(TStudentT::Quantile(p, 1.0), static_cast<double>(cauchy)),
         kTolerance)
