@@ -48,7 +48,9 @@ double StirlingCorrection(double x) {
 double LogBetaHalf(double a) {
   double shift = 0.0;
   while (a < 10.0) {
-    shift += std::log1p(0.5 / a);
+    // 0.5 / a overflows for a subnormal a; log1p(x) is log(x) there.
+    const double step = 0.5 / a;
+    shift += std::isinf(step) ? std::log(0.5) - std::log(a) : std::log1p(step);
     a += 1.0;
   }
   const double ratio = -a * std::log1p(0.5 / a) - 0.5 * std::log(a) + 0.5 +
@@ -91,13 +93,57 @@ double BetaFraction(double a, double b, double x) {
   return h;
 }
 
+// P(0 < T <= t) for t > 0 and df < 1 by quadrature, where the continued
+// fraction's switch would leave a central part next to 0 to be found as
+// 1/2 minus a tail near 1/2, which loses its digits. With t =
+// sqrt(df) sinh v the density becomes cosh(v)^-df / B(df/2, 1/2), smooth
+// and without poles nearer the real axis than pi/2, so that 10-point
+// Gauss-Legendre on panels at most 1 long is exact to the last place; v
+// reaches at most about 1100 (t near the largest double, df >= 1e-20).
+double CentralByQuadrature(double t, double df, double log_beta) {
+  static constexpr double kNode[5] = {0.1488743389816312, 0.4333953941292472,
+                                      0.6794095682990244, 0.8650633666889845,
+                                      0.9739065285171717};
+  static constexpr double kWeight[5] = {0.2955242247147529, 0.2692667193099963,
+                                        0.2190863625159820, 0.1494513491505806,
+                                        0.0666713443086881};
+  const double scaled = t / std::sqrt(df);
+  const double end = scaled > 1e300
+                         ? std::log(t) - 0.5 * std::log(df) + std::log(2.0)
+                         : std::asinh(scaled);
+  // log cosh v = v + log(1 + e^-2v) - log 2, which neither overflows nor
+  // loses the small values next to 0 (there log1p(sinh^2 v) / 2 is used).
+  const auto integrand = [df](double v) {
+    const double log_cosh =
+        v < 1.0 ? 0.5 * std::log1p(std::sinh(v) * std::sinh(v))
+                : v + std::log1p(std::exp(-2.0 * v)) - std::log(2.0);
+    return std::exp(-df * log_cosh);
+  };
+  const double panels = std::ceil(end);
+  const double width = end / panels;
+  double sum = 0.0;
+  for (double panel = 0.0; panel < panels; panel += 1.0) {
+    const double middle = (panel + 0.5) * width;
+    double part = 0.0;
+    for (int k = 0; k < 5; ++k) {
+      const double offset = 0.5 * width * kNode[k];
+      part += kWeight[k] *
+              (integrand(middle - offset) + integrand(middle + offset));
+    }
+    sum += 0.5 * width * part;
+  }
+  return sum * std::exp(-log_beta);
+}
+
 // The t distribution at t > 0, in the one of two forms that keeps relative
 // precision there: far from 0 the upper tail P(T > t) = I_x(df/2, 1/2) / 2
 // with x = df / (df + t^2), near 0 the central part
 // P(0 < T <= t) = I_{1-x}(1/2, df/2) / 2. The switch is the continued
-// fraction's own, so each form converges fast where it is used. Both the
-// tail and the density are kept as logarithms, so that far tails neither
-// underflow nor lose their relative precision.
+// fraction's own, so each form converges fast where it is used, except that
+// a caller that needs the central part (`central`) gets it by quadrature
+// beyond the switch when df < 1. Both the tail and the density are kept as
+// logarithms, so that far tails neither underflow nor lose their relative
+// precision.
 struct Evaluation {
   bool tail;        // which form: the upper tail or the central part
   double value;     // the central part (when !tail)
@@ -105,7 +151,7 @@ struct Evaluation {
   double log_density;
 };
 
-Evaluation Evaluate(double t, double df, double log_beta) {
+Evaluation Evaluate(double t, double df, double log_beta, bool central) {
   const double a = 0.5 * df;
   // log(1 + t^2 / df), also where t^2 / df overflows.
   const double ratio = t * t / df;
@@ -119,7 +165,11 @@ Evaluation Evaluate(double t, double df, double log_beta) {
       -0.5 * (df + 1.0) * log1p_ratio - 0.5 * std::log(df) - log_beta;
   const double log_front = a * log_x + 0.5 * log_y - log_beta;
   point.tail = y >= 1.5 / (a + 2.5);
-  if (point.tail) {
+  if (point.tail && central && df < 1.0) {
+    point.tail = false;
+    point.value = CentralByQuadrature(t, df, log_beta);
+    point.log_tail = 0.0;
+  } else if (point.tail) {
     const double x = 1.0 / (1.0 + ratio);
     point.log_tail = std::log(0.5) + log_front - std::log(a) +
                      std::log(BetaFraction(a, 0.5, x));
@@ -230,7 +280,8 @@ double TStudentT::Cdf(double t, double df) {
   if (t == 0.0) return 0.5;
   if (std::isinf(t)) return t > 0 ? 1.0 : 0.0;
   if (std::isinf(df)) return 0.5 * std::erfc(-t / kSqrt2);
-  const Evaluation point = Evaluate(std::fabs(t), df, LogBetaHalf(0.5 * df));
+  const Evaluation point =
+      Evaluate(std::fabs(t), df, LogBetaHalf(0.5 * df), false);
   const double upper =
       point.tail ? std::exp(point.log_tail) : 0.5 - point.value;
   return t > 0 ? 1.0 - upper : upper;
@@ -263,7 +314,14 @@ double TStudentT::Quantile(double p, double df) {
         z * (1.0 + v * (g1 + v * (g2 + v * (g3 + v * (g4 + v * g5)))));
     return sign * t;
   }
+  // Below df = 1e-20 no double is far enough out: P(0 < T <= t) stays
+  // below df * 1100 (1100 > log(1 + t^2 / df) / 2 for every double t),
+  // which is below the smallest 1/2 - q, 2^-54.
+  if (df < 1e-20) return sign * kInf;
   const double centre = 0.5 - q;
+  // Next to the median (q > 1/4) the central part is the quantity to match:
+  // it holds the digits of p - 1/2.
+  const bool central_target = q > 0.25;
   const double log_q = std::log(q);
   const double log_beta = LogBetaHalf(0.5 * df);
   double t = Start(q, df, log_beta);
@@ -276,7 +334,7 @@ double TStudentT::Quantile(double p, double df) {
   double low = 0.0;
   double high = kInf;
   for (int iteration = 0; iteration < 2000; ++iteration) {
-    const Evaluation point = Evaluate(t, df, log_beta);
+    const Evaluation point = Evaluate(t, df, log_beta, central_target);
     double next;
     bool below;  // t is below the quantile
     if (point.tail) {

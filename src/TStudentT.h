@@ -17,15 +17,17 @@ class TStudentT {
   // Quantile(1 - p) = -Quantile(p) whenever 1 - p is exact. Relative error
   // below 3e-14 against R's qt() for df 1 to 200 at the usual levels and
   // for df up to 1e6 and tails of 1e-10 (the tests hold it below 1e-13),
-  // as accurate next to p = 1/2 and for df < 1, where R loses digits;
-  // +-Inf when the quantile lies beyond the largest double (only for df
-  // far below 1). NaN when p is not inside (0, 1), when df is not > 0 or
-  // when either is NaN. Up to df = 2000, and beyond in tails past
-  // z^2 = df / 50 (z the normal quantile), the distribution function is
+  // as accurate next to p = 1/2 and for df < 1, where R loses digits (to
+  // a few units in 1e-13 far out in the tails of df < 1); +-Inf when the
+  // quantile lies beyond the largest double (only for df far below 1, and
+  // for every p but 1/2 when df < 1e-20). NaN when p is not inside (0, 1), when
+  // df is not > 0 or when either is NaN. Up to df = 2000, and beyond in tails
+  // past z^2 = df / 50 (z the normal quantile), the distribution function is
   // inverted by safeguarded Newton steps (each a continued fraction of
   // about 6 sqrt(df) terms; there the relative error grows as
   // df * 1e-17); otherwise by Fisher's expansion in 1/df to its fifth
-  // term, exact there to the last place.
+  // term, exact there to the last place. For df < 1 next to the median
+  // the central probability is integrated (at most about 11000 terms).
   static double Quantile(double p, double df);
 
   // The distribution function P(T <= t) of Student's t with `df` > 0

@@ -358,7 +358,8 @@ TEST(TStudentTTest, AgreesWithRForLargeDfFarTailsAndFractionalDf) {
   }
 }
 
-// df = 1 is the Cauchy distribution, t = cot(pi q) for the upper tail q;
+// df = 1 is the Cauchy distribution, t = tan(pi (p - 1/2)) = cot(pi q) for
+// the upper tail q;
 // df = 2 has t = (2p - 1) / sqrt(2 p (1 - p)). Both in long double, so they
 // also hold p next to 1/2, where R's table could not.
 TEST(TStudentTTest, MatchesTheClosedFormsForOneAndTwoDf) {
@@ -368,7 +369,11 @@ TEST(TStudentTTest, MatchesTheClosedFormsForOneAndTwoDf) {
   for (double p : ps) {
     const long double lp = p;
     const long double q = p < 0.5 ? lp : 1.0L - lp;
-    const long double cauchy = (p < 0.5 ? -1.0L : 1.0L) / std::tan(pi * q);
+    // cot(pi q) in the tails, tan(pi (p - 1/2)) next to the median: each
+    // where its argument is exact enough.
+    const long double cauchy =
+        q > 0.25L ? std::tan(pi * (lp - 0.5L))
+                  : (p < 0.5 ? -1.0L : 1.0L) / std::tan(pi * q);
     EXPECT_LE(
         RelativeError(TStudentT::Quantile(p, 1.0), static_cast<double>(cauchy)),
         kTolerance)
@@ -414,6 +419,38 @@ TEST(TStudentTTest, InvertsTheDistributionFunctionForSmallDf) {
   // R: qt(0.975, 0.001) is Inf; the quantile is about 40^1000.
   EXPECT_EQ(TStudentT::Quantile(0.975, 0.001), kInf);
   EXPECT_EQ(TStudentT::Quantile(0.025, 0.001), -kInf);
+}
+
+// With almost no degrees of freedom nearly all the mass lies far out and
+// the quantiles next to the median grow fast. Writing t = sqrt(df) sinh v,
+// P(0 < T <= t) = (integral of cosh(v)^-df from 0 to v) / B(df/2, 1/2),
+// which for df -> 0 gives t = sqrt(df) sinh(2 (p - 1/2) / df); its own
+// error is about df (1 + k^2) / 2 with k = 2 (p - 1/2) / df, below 3e-14
+// here (checked in 40-digit arithmetic). There dt / t = k dP / P: t is k
+// times as sensitive as the central probability P, which the function has
+// to a few units in 1e-15, so the tolerance grows with k. Below df = 1e-20
+// every quantile but the median lies beyond the largest double.
+TEST(TStudentTTest, FollowsTheLimitOfVanishingDfNextToTheMedian) {
+  const double dfs[] = {1e-16, 1e-17, 1e-18};
+  const double ps[] = {0.5 + 0x1p-53 * 2, 0.5 - 0x1p-54, 0.5 + 1e-15,
+                       0.5 - 1e-15};
+  for (double df : dfs) {
+    for (double p : ps) {
+      const long double k = 2.0L * (static_cast<long double>(p) - 0.5L) / df;
+      const long double limit =
+          std::sqrt(static_cast<long double>(df)) * std::sinh(k);
+      const double t = TStudentT::Quantile(p, df);
+      if (std::fabs(limit) > std::numeric_limits<double>::max()) {
+        EXPECT_EQ(t, limit > 0 ? kInf : -kInf) << "df " << df << ", p " << p;
+      } else {
+        EXPECT_LE(RelativeError(t, static_cast<double>(limit)),
+                  kTolerance * (1.0 + std::fabs(static_cast<double>(k))))
+            << "df " << df << ", p " << p;
+      }
+    }
+  }
+  EXPECT_EQ(TStudentT::Quantile(0.5 + 0x1p-53 * 2, 1e-21), kInf);
+  EXPECT_EQ(TStudentT::Quantile(0.3, 4.9e-324), -kInf);
 }
 
 TEST(TStudentTTest, GivesNaNForArgumentsOutsideItsDomain) {
