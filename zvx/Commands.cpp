@@ -16,7 +16,7 @@ const std::vector<TZvxCommand>& ZvxCommands() {
        "With --ensemble, one row per year, year,n,median,lower,upper: of the\n"
        "files with that year (n), the median and the 2.5 % and 97.5 %\n"
        "quantiles (as R's quantile type 7) of the occupied area in km2\n"
-       "(area_km2, the area in map units2 when the resolution is 1).\n"},
+       "(area_km2; NA when the resolution is unknown: give --resolution).\n"},
       {"rates", "how fast each edge and the centre move, with intervals",
        "[options] FILE...", RunRatesCommand,
        "One row per file and series (the two edges, then centre, the\n"
