@@ -26,7 +26,8 @@ struct TZvxOptions {
   std::string output;
   bool quiet = false;
   // Per year (and edge) the spread across the files instead of one row per
-  // file; only for the subcommands that summarise (edges, years, plot).
+  // file; only for the subcommands that summarise (edges, years, plot,
+  // rates).
   bool ensemble = false;
   // The confidence level of the rates' intervals; only for rates.
   double level = 0.95;
