@@ -9,8 +9,9 @@
 //
 // Every run must end with status 0, 1 or 2 (3 is a fault of zvx):
 // 2 with nothing on standard output and a pointer to the help; 0 with
-// nothing on standard error; and every table line whole, with as many
-// fields as the header.
+// nothing on standard error but, for a file without a resolution line, the
+// one line that says so; and every table line whole, with as many fields
+// as the header.
 
 #include <unistd.h>
 
@@ -87,6 +88,15 @@ std::size_t Separators(const std::string& line) {
   return count;
 }
 
+// Nothing, or only the note on files without a resolution line.
+bool QuietOrResolutionNote(const std::string& err) {
+  if (err.empty()) return true;
+  return err.rfind("zvx ", 0) == 0 &&
+         err.find(" no resolution line, so kilometres are NA; ") !=
+             std::string::npos &&
+         err.find('\n') == err.size() - 1;
+}
+
 void CheckTable(const std::string& out) {
   Require(out.empty() || out.back() == '\n');
   if (out.rfind("file,", 0) != 0 && out.rfind("baseline,", 0) != 0) return;
@@ -118,7 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     Require(out.str().empty());
     Require(err.str().find("--help'.\n") != std::string::npos);
   } else if (status == 0) {
-    Require(err.str().empty());
+    Require(QuietOrResolutionNote(err.str()));
   } else {
     Require(!err.str().empty());
   }
