@@ -43,7 +43,8 @@ TTable Analyse(TCommandContext& context, const std::string& file,
   TTable values = TEnsembleValues::Ordinates(file, *patches, settings);
   const auto& years = values.GetIntegers(2);
   const std::set<int64_t> reported(years.begin(), years.end());
-  const TTable areas = TEnsembleValues::Areas(file, *patches, settings);
+  const TTable areas = TEnsembleValues::Areas(file, *patches, settings,
+                                              /*map_units_if_unknown=*/true);
   const auto& area_years = areas.GetIntegers(2);
   const auto& area_values = areas.GetDoubles(3);
   const auto& resolutions = areas.GetDoubles(4);
@@ -89,13 +90,17 @@ std::string Subtitle(const TTableSettings& settings) {
   return text;
 }
 
-// The unit of the area: km² unless a file's resolution is 1, where the
-// area is in the map's own units.
+// The unit of the area: km² unless a file's resolution is 1 or unknown,
+// where the area is in the map's own units.
 std::string AreaTitle(const std::set<double>& resolutions) {
   std::string title = "Occupied area (minimum convex polygon), ";
   const bool any_one = resolutions.count(1.0) > 0;
   if (any_one && resolutions.size() == 1) return title + "map units\u00b2";
-  if (any_one) return title + "km\u00b2 (map units\u00b2 at resolution 1)";
+  if (any_one) {
+    return title +
+           "km\u00b2 (map units\u00b2 where the resolution is 1 or "
+           "unknown)";
+  }
   return title + "km\u00b2";
 }
 
