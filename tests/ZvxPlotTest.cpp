@@ -580,3 +580,22 @@ TEST(ZvxYearsTest, AreaInKm2AtAnyResolution) {
 }
 
 }  // namespace
+
+// A file without a resolution line has no km²: zvx years says NA, and the
+// plot draws the area in map units² under a title that says so, rather
+// than an empty panel. ensemble_a.mp: area 100 in year 1.
+TEST(ZvxPlotTest, UnknownResolutionDrawsTheAreaInMapUnits) {
+  const ZvxResult years = Zvx({"years", "-q", Fixture("ensemble_a.mp")});
+  ASSERT_EQ(years.status, 0) << years.err;
+  EXPECT_NE(years.out.find(",100,NA\n"), std::string::npos) << years.out;
+  const std::string svg_path = testing::TempDir() + "zvx_unknown.svg";
+  const ZvxResult plot =
+      Zvx({"plot", "-q", "--output", svg_path, Fixture("ensemble_a.mp")});
+  ASSERT_EQ(plot.status, 0) << plot.err;
+  const std::string svg = ReadAll(svg_path);
+  EXPECT_NE(svg.find("Occupied area (minimum convex polygon), map units\u00b2"),
+            std::string::npos);
+  const std::size_t area = svg.find("data-series=\"area\"");
+  ASSERT_NE(area, std::string::npos);
+  EXPECT_NE(svg.find("data-values=\"100", area), std::string::npos);
+}
