@@ -114,14 +114,18 @@ double TPointTools::FindConvexPolygonArea(const std::vector<TPoint>& vertices) {
   for (const TPoint& vertex : vertices) {
     if (!IsFinite(vertex)) return std::numeric_limits<double>::quiet_NaN();
   }
-  // Shoelace on coordinates scaled below 1: no product can overflow into
-  // inf - inf, and for coordinates of ordinary size every rounding is that
-  // of the unscaled sum, as scaling by a power of two is exact.
+  // Shoelace on coordinates scaled below 1, so that no product can
+  // overflow into inf - inf (scaling by a power of two is exact), and taken
+  // relative to the first vertex: the same sum in exact arithmetic, but
+  // products of coordinates far from the origin (a grid at 1e8) would round
+  // away the few digits in which the vertices differ.
+  if (vertices.empty()) return 0.0;
   const Scale scale = ScaleOf(vertices);
+  const TPoint origin = Scaled(vertices.front(), scale);
   double sum = 0;
   for (std::size_t i = 0; i + 1 < vertices.size(); ++i) {
-    const TPoint a = Scaled(vertices[i], scale);
-    const TPoint b = Scaled(vertices[i + 1], scale);
+    const TPoint a = Scaled(vertices[i], scale).Diff(origin);
+    const TPoint b = Scaled(vertices[i + 1], scale).Diff(origin);
     sum += a.X() * b.Y() - b.X() * a.Y();
   }
   return std::ldexp(std::fabs(sum) * 0.5, -scale.x - scale.y);

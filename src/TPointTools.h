@@ -31,13 +31,16 @@ class TPointTools {
   static double Heron(const TPoint& a, const TPoint& b, const TPoint& c);
 
   // The area of a polygon given as a closed vertex list v_0, ..., v_{n-1}
-  // (v_{n-1} = v_0), by the shoelace formula: |s| / 2 with
-  // s = sum of (x_i * y_{i+1} - x_{i+1} * y_i) for i = 0 to n - 2, summed
-  // from i = 0 upwards starting at 0, so that results are bit-reproducible.
-  // Exact on integer grids of moderate size; 0 for points on one line and
-  // for fewer than two elements; never NaN for finite coordinates (the sum
-  // is taken on the coordinates scaled by powers of two, which is exact,
-  // so that no product overflows; an area beyond the range of a double is
+  // (v_{n-1} = v_0), by the shoelace formula around v_0: |s| / 2 with
+  // s = sum of (x'_i * y'_{i+1} - x'_{i+1} * y'_i) for i = 0 to n - 2,
+  // x'_i = x_i - x_0 and y'_i = y_i - y_0, summed from i = 0 upwards
+  // starting at 0, so that results are bit-reproducible. Relative to v_0 it
+  // is the plain shoelace sum in exact arithmetic, and it keeps the digits
+  // of vertices far from the origin. Exact on integer grids whose extent is
+  // of moderate size, wherever they lie; 0 for points on one line and for
+  // fewer than two elements; never NaN for finite coordinates (the sum is
+  // taken on the coordinates scaled by powers of two, which is exact, so
+  // that no product overflows; an area beyond the range of a double is
   // +infinity). NaN when a vertex has a coordinate that is infinite or NaN.
   static double FindConvexPolygonArea(const std::vector<TPoint>& vertices);
 

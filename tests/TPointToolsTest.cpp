@@ -195,6 +195,33 @@ TEST(TPointToolsTest, ShoelaceSumsInListOrderAndTakesTheMagnitude) {
       TPointTools::FindConvexPolygonArea(Points({{0, 0}, {4, 0}, {4, 3}})), 6);
 }
 
+TEST(TPointToolsTest, AreaKeepsItsDigitsFarFromTheOrigin) {
+  // A unit square at 1e8 or 1e15: the products x_i * y_{i+1} are near 1e16
+  // or 1e30 and would round the area away; relative to the first vertex
+  // they are 0 and 1.
+  for (double offset : {1e8, 1e15, -4503599627370496.0}) {
+    const std::vector<TPoint> hull =
+        TPointTools::FindConvexHull(Points({{offset, offset},
+                                            {offset + 1, offset},
+                                            {offset + 1, offset + 1},
+                                            {offset, offset + 1}}));
+    EXPECT_EQ(hull.size(), 5u) << offset;
+    EXPECT_EQ(TPointTools::FindConvexPolygonArea(hull), 1) << offset;
+  }
+  // A hexagon and an inner point moved to 1e15. Around (0, 0) the
+  // shoelace terms of (0,0) (5,1) (6,4) (4,7) (1,6) (-1,3) are 0, 5*4 - 6*1
+  // = 14, 6*7 - 4*4 = 26, 4*6 - 1*7 = 17, 1*3 + 1*6 = 9 and 0: 66, area 33.
+  const double o = 1e15;
+  const Coords ring = {{0, 0}, {5, 1}, {6, 4}, {4, 7}, {1, 6}, {-1, 3}, {2, 3}};
+  for (double offset : {0.0, o}) {
+    Coords moved;
+    for (const auto& [x, y] : ring) moved.emplace_back(offset + x, offset + y);
+    const std::vector<TPoint> hull = TPointTools::FindConvexHull(Points(moved));
+    EXPECT_EQ(hull.size(), 7u) << offset;
+    EXPECT_EQ(TPointTools::FindConvexPolygonArea(hull), 33) << offset;
+  }
+}
+
 TEST(TPointToolsTest, FiniteCoordinatesNeverGiveNaN) {
   // Products of coordinates near 1e308 overflow: unscaled, the shoelace
   // terms would be inf - inf. The area is the square's, or +inf beyond the
