@@ -88,6 +88,10 @@ TPoint WeightedMeanOf(const std::vector<const TPatch*>& list,
   double sp = 0.0;
   for (const Member& member : members) {
     const double p = member.population;
+    // A patch holding 0 adds nothing, also where its coordinate is
+    // infinite and 0 x Inf would make every sum NaN; skipping its +0 terms
+    // leaves every other sum as it was.
+    if (p == 0.0) continue;
     sx += list[member.rank]->GetX() * p;
     sy += list[member.rank]->GetY() * p;
     sp += p;
@@ -243,6 +247,8 @@ struct CentroidSums {
   // it only when occupied.
   void Add(double px, double py, double population, bool weighted) {
     if (weighted) {
+      // As in WeightedMeanOf: a member taken with 0 adds nothing.
+      if (population == 0.0) return;
       x += px * population;
       y += py * population;
       weight += population;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "TCentroidTools.h"
 #include "TError.h"
@@ -53,6 +54,22 @@ TEST(PopulationCentroidsTest, ZeroNegativeAndNaNPopulations) {
   auto with_nan = MakePatches({{"d", 1, 1, {{2000, kNaN}}}});
   EXPECT_TRUE(TCentroidTools::GetNonzeroPoints(*with_nan, 2000).empty());
   ExpectPoint(TCentroidTools::Means(*with_nan, 2000), kNaN, kNaN);
+}
+
+TEST(PopulationCentroidsTest, AnEmptyPatchAtInfinityWeighsNothing) {
+  // A population of 0 adds nothing to the weighted centroid, also where
+  // the patch lies at infinity ("1e999" in a file): 0 x Inf must not turn
+  // the year's centroid into NaN. Occupied, it does count.
+  const double inf = std::numeric_limits<double>::infinity();
+  auto patches = MakePatches({{"a", 0, 0, {{1, 1}, {2, 1}}},
+                              {"b", 1, 1, {{1, 3}, {2, 3}}},
+                              {"far", inf, 0, {{1, 0}, {2, 2}}}});
+  ExpectPoint(TCentroidTools::WeightedMeans(*patches, 1), 0.75, 0.75);
+  EXPECT_EQ(TCentroidTools::WeightedMeans(*patches, 2).X(), inf);
+  // The weighted edge series takes "far" with 0 in year 1 from the east.
+  const auto east =
+      TCentroidTools::GetSubpopulationWeightedMeans(*patches, 0.5, 'X', false);
+  ExpectPoint(east->GetCoords(1), 1, 1);
 }
 
 TEST(PopulationCentroidsTest, YearNobodyHoldsGivesNaNAndNothing) {

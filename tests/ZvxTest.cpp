@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -292,4 +293,44 @@ TEST(ZvxTest, CompareRejectsMismatchedSpansAndBadBaselines) {
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.out, "");
   EXPECT_THAT(missing.err, HasSubstr("the baseline failed"));
+}
+
+// A file list is read a line at a time with the MP reader's limit on a
+// line, so that /dev/zero cannot take the memory; a NUL byte would cut the
+// name when the file is opened, reading another file than the table names.
+TEST(ZvxTest, FileListsWithoutLineEndsOrWithNulBytesAreRefused) {
+  const std::string nul_list =
+      WriteTempFile("nul-list.txt", std::string("a.mp\0zzz\n", 9));
+  const std::string long_list = WriteTempFile(
+      "long-list.txt", DataPath("drift.mp") + "\n" + std::string(2 << 20, 'x'));
+  const struct {
+    std::vector<std::string> args;
+    std::string input;
+    std::string message;
+  } cases[] = {
+      {{"years", "--files-from", nul_list},
+       "",
+       "--files-from '" + nul_list + "': line 1 holds a NUL byte"},
+      {{"years", "--files-from", long_list},
+       "",
+       "--files-from '" + long_list + "': line 2 is longer than 1048576 bytes"},
+      {{"years", "--files-from", "-"},
+       std::string(3 << 20, '\0'),
+       "--files-from '-': line 1 is longer than 1048576 bytes"},
+      {{"years", "--files-from", "/dev/zero"},
+       "",
+       "--files-from '/dev/zero': line 1 is longer than 1048576 bytes"},
+  };
+  for (const auto& c : cases) {
+    const RunResult result = Zvx(c.args, c.input);
+    EXPECT_EQ(result.status, 2) << c.message;
+    EXPECT_EQ(result.out, "") << c.message;
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+  }
+  // Lines end at LF or CRLF, and the last may end without either.
+  const std::string list = WriteTempFile(
+      "crlf-list.txt", DataPath("drift.mp") + "\r\n\n" + DataPath("drift.mp"));
+  const RunResult both = Zvx({"years", "-q", "--files-from", list});
+  EXPECT_EQ(both.status, 0) << both.err;
+  EXPECT_EQ(std::count(both.out.begin(), both.out.end(), '\n'), 1 + 2 * 6);
 }

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "TError.h"
+#include "TLineReader.h"
 #include "TPatch.h"
 
 namespace {
@@ -88,18 +89,49 @@ void ReadSmoothing(const std::string& option, const std::string& value,
   run->window = static_cast<int32_t>(w);
 }
 
+// Reads one line of a file list into `line`, without its line feed; false
+// at the end of the list. A line longer than an MP file's longest allowed
+// line is refused before it is held whole, so that a list without line
+// feeds (/dev/zero) cannot take the memory.
+bool ReadListLine(std::istream& source, const std::string& list, int64_t number,
+                  std::string* line) {
+  line->clear();
+  std::streambuf* buffer = source.rdbuf();
+  for (;;) {
+    const int c = buffer->sbumpc();
+    if (c == std::char_traits<char>::eof()) {
+      source.setstate(std::ios::eofbit);
+      return !line->empty();
+    }
+    if (c == '\n') return true;
+    if (line->size() >= TLineReader::kMaxLineLength) {
+      Usage("--files-from '" + list + "': line " + std::to_string(number) +
+            " is longer than " + std::to_string(TLineReader::kMaxLineLength) +
+            " bytes; is this a list of file names?");
+    }
+    line->push_back(static_cast<char>(c));
+  }
+}
+
 void ReadFileList(const std::string& list, std::istream& in,
                   std::vector<std::string>* files) {
   std::ifstream file;
   std::istream* source = &in;
   if (list != "-") {
-    file.open(list);
+    file.open(list, std::ios::binary);
     if (!file) Usage("--files-from '" + list + "': cannot open the list");
     source = &file;
   }
   std::string line;
-  while (std::getline(*source, line)) {
+  for (int64_t number = 1; ReadListLine(*source, list, number, &line);
+       ++number) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    // The name would be cut at the NUL when the file is opened: another
+    // file than the one the table would name.
+    if (line.find('\0') != std::string::npos) {
+      Usage("--files-from '" + list + "': line " + std::to_string(number) +
+            " holds a NUL byte, which no file name can hold");
+    }
     if (!line.empty()) files->push_back(line);
   }
   if (source->bad()) Usage("--files-from '" + list + "': cannot read the list");
