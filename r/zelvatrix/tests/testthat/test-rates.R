@@ -13,7 +13,7 @@ reference_fit <- function(year, position, level) {
   n <- length(p)
   out <- c(years = as.double(n), first_year = NA, last_year = NA, slope = NA,
            slope_se = NA, slope_lower = NA, slope_upper = NA, r_squared = NA,
-           theil_sen = NA, displacement = NA)
+           theil_sen = NA, displacement = NA, still = 0)
   if (n == 0L) return(out)
   out[c("first_year", "last_year")] <- c(t[[1]], t[[n]])
   if (n < 2L) return(out)
@@ -24,6 +24,7 @@ reference_fit <- function(year, position, level) {
   fit <- stats::lm(p ~ t)
   out[["slope"]] <- stats::coef(fit)[["t"]]
   if (n < 3L) return(out)
+  out[["still"]] <- all(p == p[[1]])
   out[["slope_se"]] <- summary(fit)$coefficients["t", "Std. Error"]
   out[c("slope_lower", "slope_upper")] <- stats::confint(fit, "t", level)
   out[["r_squared"]] <- summary(fit)$r.squared
@@ -65,6 +66,7 @@ test_that("the rates are lm(), confint() and r.squared of the series", {
   files <- c(real_files(), project_file("tests", "data", "zvx",
                                         "rates_noisy.mp"))
   checked <- 0L
+  still <- 0L
   for (setting in settings) {
     for (file in files) {
       rates <- tryCatch(
@@ -85,11 +87,16 @@ test_that("the rates are lm(), confint() and r.squared of the series", {
         expect_identical(rates$last_year[[row]], w[["last_year"]])
         expect_identical(rates$displacement[[row]], w[["displacement"]])
         expect_identical(rates$theil_sen[[row]], w[["theil_sen"]])
-        constant <- isTRUE(w[["displacement"]] == 0 && w[["theil_sen"]] == 0)
-        if (constant) {
-          # Every position equal (a still edge): no line to fit, lm()'s
-          # figures are rounding noise.
-          expect_identical(rates$slope[[row]], 0, label = label)
+        if (w[["still"]] == 1) {
+          # Every position equal (a still edge, as in several real files):
+          # lm()'s figures are rounding noise, the exact ones are a flat
+          # line without scatter and without r^2.
+          expect_identical(
+            unlist(rates[row, c("slope", "slope_se", "slope_lower",
+                                "slope_upper", "r_squared")],
+                   use.names = FALSE),
+            c(0, 0, 0, 0, NA), label = label)
+          still <- still + 1L
           next
         }
         for (figure in c("slope", "slope_se", "slope_lower", "slope_upper",
@@ -101,8 +108,9 @@ test_that("the rates are lm(), confint() and r.squared of the series", {
       }
     }
   }
-  # Most series of the five real files move.
+  # Most series of the five real files move; a few stand still.
   expect_gt(checked, 30L)
+  expect_gt(still, 0L)
 })
 
 test_that("the km columns are the map-unit figures times the resolution", {
