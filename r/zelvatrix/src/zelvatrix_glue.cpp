@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <thread>
@@ -172,8 +173,9 @@ struct TStopRun {};
 
 }  // namespace
 
-// read_mp: the patches, their populations in long form and the resolution;
-// or list(error = the message) when the file fails.
+// read_mp: the patches, their populations in long form and the resolution
+// (NA when the file has no resolution line); or list(error = the message)
+// when the file fails.
 extern "C" SEXP zelvatrix_read_mp(SEXP file_sexp, SEXP path_sexp,
                                   SEXP start_year_sexp) {
   BEGIN_RCPP
@@ -225,7 +227,11 @@ extern "C" SEXP zelvatrix_read_mp(SEXP file_sexp, SEXP path_sexp,
       populations.push_back(values[k]);
     }
   }
-  const double resolution = patches->GetResolution();
+  // A file without a resolution line has none: NA, not the 1 that the
+  // report assumes, so that no map unit passes for a kilometre.
+  const std::vector<double> resolution = {
+      patches->IsResolutionKnown() ? patches->GetResolution()
+                                   : std::numeric_limits<double>::quiet_NaN()};
   return InR([&] {
     SEXP out = PROTECT(NewList({"patches", "populations", "resolution"}));
     SEXP patch_frame = NewList({"patch", "x", "y"});
@@ -248,7 +254,7 @@ extern "C" SEXP zelvatrix_read_mp(SEXP file_sexp, SEXP path_sexp,
     SET_VECTOR_ELT(population_frame, 1, NewIntegers(years));
     SET_VECTOR_ELT(population_frame, 2, NewDoubles(populations));
     MakeDataFrame(population_frame, populations.size());
-    SET_VECTOR_ELT(out, 2, Rf_ScalarReal(resolution));
+    SET_VECTOR_ELT(out, 2, NewDoubles(resolution));
     UNPROTECT(1);
     return out;
   });
@@ -293,7 +299,7 @@ extern "C" SEXP zelvatrix_table(SEXP kind_sexp, SEXP files_sexp,
   std::string baseline;
   std::unique_ptr<TPatches> baseline_patches;
   // Every file prepared, whether its analysis then succeeds or not, as zvx
-  // counts; the workers add to it at once.
+  // counts; the worker threads add to it concurrently.
   std::atomic<std::size_t> unknown_resolution{0};
   TTable table = TRangeTables::EdgesColumns();
   TRangeTables::Use use = TRangeTables::Use::kEdges;
