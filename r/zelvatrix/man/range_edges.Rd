@@ -70,11 +70,13 @@ year_measures(files, start_year = 1, axis = "y", share = 0.1, burn_in = 0,
     \code{"warn"}, a warning, and no rows for that file.}
 }
 \details{
-Every function takes every option of \command{zvx}, and as there, each uses
-only those that concern it: \code{edge_members} reports every year of the
-span, without burn-in or smoothing, and the unweighted walk;
-\code{year_measures} uses only \code{start_year}, \code{clean} and
-\code{resolution}.
+Every function takes every option of \command{zvx} but \code{level}, which
+only \code{\link{shift_rates}} takes, as only \command{zvx rates} does; as
+there, each uses only those that concern it: \code{edge_members} reports
+every year of the span, without burn-in or smoothing, and the unweighted
+walk; \code{year_measures} uses only \code{start_year}, \code{clean},
+\code{occupied_above} and \code{resolution}. \code{occupied_above} applies
+before everything else, cleaning included.
 }
 \value{
 A data frame; character, integer and double columns, \code{NA} where the
