@@ -39,7 +39,9 @@ read_with_base_r <- function(file) {
 
 with_package <- function(file) {
   mp <- read_mp(file)
-  range_edges(file, jobs = 1)
+  # The real file has no resolution line: its kilometres are NA, which the
+  # call tells by a message on every run.
+  suppressMessages(range_edges(file, jobs = 1))
   mp
 }
 

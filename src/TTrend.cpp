@@ -79,7 +79,14 @@ TTrend::Fit TTrend::Estimate(const std::vector<double>& years,
     sum_p += p[i];
   }
   const double mean_t = sum_t / static_cast<double>(n);
-  const double mean_p = sum_p / static_cast<double>(n);
+  double mean_p = sum_p / static_cast<double>(n);
+  // A still edge: the sum divided by n may miss the common position by a
+  // rounding, which would leave a scatter that is not in the data (a
+  // standard error above 0, r^2 = 0 instead of no r^2). Its mean is the
+  // position itself.
+  if (std::all_of(p.begin(), p.end(), [&](double v) { return v == p[0]; })) {
+    mean_p = p[0];
+  }
   double s_tt = 0.0;
   double s_tp = 0.0;
   for (std::size_t i = 0; i < n; ++i) {

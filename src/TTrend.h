@@ -34,8 +34,9 @@ class TTrend {
   // points, n of them, must be in ascending order of year, as a series of
   // years is. Figures (t = year, p = position, means taken over the points):
   // - slope = S_tp / S_tt with S_tt = sum (t - mean t)^2 and
-  //   S_tp = sum (t - mean t)(p - mean p); the means first, then the sums
-  //   over the centred values, every sum taken in list order;
+  //   S_tp = sum (t - mean t)(p - mean p); the means first (that of
+  //   equal positions is the position itself, not a rounding of it), then
+  //   the sums over the centred values, every sum taken in list order;
   // - slope_se = sqrt(RSS / (n - 2) / S_tt), RSS = sum of r^2 with the
   //   residual r = (p - mean p) - slope (t - mean t);
   // - lower, upper = slope -+ q slope_se, q = TStudentT::Quantile(

@@ -186,17 +186,29 @@ TEST(TTrendTest, FewPointsGiveOnlyTheFiguresTheyCan) {
 }
 
 // Every position equal: the line is flat and fits exactly, but there is no
-// variance for it to explain, so r^2 is NaN (R: NaN too).
+// variance for it to explain, so r^2 is NaN (R: NaN too). The sum of ten
+// 0.1 divided by ten is 0.09999999999999999, not 0.1, and the sum of a
+// hundred 17.35 is not 1735 either: a mean so rounded would leave residuals
+// of one rounding each, a standard error above 0 and r^2 = 0, where the
+// still edge of a real file has none.
 TEST(TTrendTest, AConstantSeriesIsFlatWithoutRSquared) {
-  const TTrend::Fit fit =
-      TTrend::Estimate(Years(1990, 6), std::vector<double>(6, 42.0), 0.95);
-  EXPECT_EQ(fit.slope, 0.0);
-  EXPECT_EQ(fit.slope_se, 0.0);
-  EXPECT_EQ(fit.lower, 0.0);
-  EXPECT_EQ(fit.upper, 0.0);
-  EXPECT_TRUE(std::isnan(fit.r_squared));
-  EXPECT_EQ(fit.theil_sen, 0.0);
-  EXPECT_EQ(fit.displacement, 0.0);
+  const struct {
+    double value;
+    std::size_t count;
+  } cases[] = {{42.0, 6}, {0.1, 10}, {17.35, 100}, {-3.3, 3}};
+  for (const auto& c : cases) {
+    const std::string what =
+        std::to_string(c.count) + " x " + std::to_string(c.value);
+    const TTrend::Fit fit = TTrend::Estimate(
+        Years(1990, c.count), std::vector<double>(c.count, c.value), 0.95);
+    EXPECT_EQ(fit.slope, 0.0) << what;
+    EXPECT_EQ(fit.slope_se, 0.0) << what;
+    EXPECT_EQ(fit.lower, 0.0) << what;
+    EXPECT_EQ(fit.upper, 0.0) << what;
+    EXPECT_TRUE(std::isnan(fit.r_squared)) << what;
+    EXPECT_EQ(fit.theil_sen, 0.0) << what;
+    EXPECT_EQ(fit.displacement, 0.0) << what;
+  }
 }
 
 TEST(TTrendTest, RejectsMisuse) {

@@ -13,10 +13,13 @@ range_edges <- function(files, start_year = 1, axis = "y", share = 0.1,
                         burn_in = 0, clean = 0,
                         smooth = c("none", "sma", "exp", "median"), window,
                         weighted = FALSE, y_down = FALSE, resolution = NULL,
-                        jobs = NULL, on_error = c("stop", "warn")) {
+                        edge_rule = c("centroid", "quantile"),
+                        occupied_above = 0, jobs = NULL,
+                        on_error = c("stop", "warn")) {
   settings <- table_settings(start_year, axis, share, burn_in, clean, smooth,
                              if (missing(window)) NULL else window,
-                             weighted, y_down, resolution)
+                             weighted, y_down, resolution, edge_rule,
+                             occupied_above)
   run_table("edges", files, NULL, settings, jobs, on_error)
 }
 
@@ -24,10 +27,13 @@ edge_members <- function(files, start_year = 1, axis = "y", share = 0.1,
                          burn_in = 0, clean = 0,
                          smooth = c("none", "sma", "exp", "median"), window,
                          weighted = FALSE, y_down = FALSE, resolution = NULL,
-                         jobs = NULL, on_error = c("stop", "warn")) {
+                         edge_rule = c("centroid", "quantile"),
+                         occupied_above = 0, jobs = NULL,
+                         on_error = c("stop", "warn")) {
   settings <- table_settings(start_year, axis, share, burn_in, clean, smooth,
                              if (missing(window)) NULL else window,
-                             weighted, y_down, resolution)
+                             weighted, y_down, resolution, edge_rule,
+                             occupied_above)
   run_table("members", files, NULL, settings, jobs, on_error)
 }
 
@@ -35,10 +41,13 @@ year_measures <- function(files, start_year = 1, axis = "y", share = 0.1,
                           burn_in = 0, clean = 0,
                           smooth = c("none", "sma", "exp", "median"), window,
                           weighted = FALSE, y_down = FALSE, resolution = NULL,
-                          jobs = NULL, on_error = c("stop", "warn")) {
+                          edge_rule = c("centroid", "quantile"),
+                          occupied_above = 0, jobs = NULL,
+                          on_error = c("stop", "warn")) {
   settings <- table_settings(start_year, axis, share, burn_in, clean, smooth,
                              if (missing(window)) NULL else window,
-                             weighted, y_down, resolution)
+                             weighted, y_down, resolution, edge_rule,
+                             occupied_above)
   run_table("years", files, NULL, settings, jobs, on_error)
 }
 
@@ -46,13 +55,33 @@ compare_scenarios <- function(baseline, files, start_year = 1, axis = "y",
                               share = 0.1, burn_in = 0, clean = 0,
                               smooth = c("none", "sma", "exp", "median"),
                               window, weighted = FALSE, y_down = FALSE,
-                              resolution = NULL, jobs = NULL,
+                              resolution = NULL,
+                              edge_rule = c("centroid", "quantile"),
+                              occupied_above = 0, jobs = NULL,
                               on_error = c("stop", "warn")) {
   baseline <- check_file_name(baseline, "baseline")
   settings <- table_settings(start_year, axis, share, burn_in, clean, smooth,
                              if (missing(window)) NULL else window,
-                             weighted, y_down, resolution)
+                             weighted, y_down, resolution, edge_rule,
+                             occupied_above)
   run_table("compare", files, baseline, settings, jobs, on_error)
+}
+
+# Rates are fitted to the positions as they are: there is no smoothing.
+shift_rates <- function(files, start_year = 1, axis = "y", share = 0.1,
+                        burn_in = 0, clean = 0, weighted = FALSE,
+                        y_down = FALSE, resolution = NULL,
+                        edge_rule = c("centroid", "quantile"),
+                        occupied_above = 0, level = 0.95, jobs = NULL,
+                        on_error = c("stop", "warn")) {
+  settings <- table_settings(start_year, axis, share, burn_in, clean, "none",
+                             NULL, weighted, y_down, resolution, edge_rule,
+                             occupied_above)
+  if (!is_number(level) || !(level > 0 && level < 1)) {
+    bad_argument("level", "a number above 0 and below 1", level)
+  }
+  settings$level <- as.double(level)
+  run_table("rates", files, NULL, settings, jobs, on_error)
 }
 
 # The doubles as zvx writes them, the shortest text that reads back to the
@@ -82,7 +111,23 @@ run_table <- function(kind, files, baseline, settings, jobs, on_error) {
                         on_error)
   }
   if (isTRUE(result$interrupted)) stop("interrupted", call. = FALSE)
+  if (result$unknown_resolution > 0L) {
+    signal_unknown_resolution(result$unknown_resolution)
+  }
   result$table
+}
+
+# Once per call, as zvx says it at the end of a run: files without a
+# resolution line give NA kilometres. A message of its own class, so that
+# suppressMessages() or a handler can silence it; `count` holds the number.
+signal_unknown_resolution <- function(count) {
+  text <- sprintf(paste0("%d %s no resolution line, so kilometres are NA; ",
+                         "give the kilometres per map unit with ",
+                         "`resolution = KM`"),
+                  count, if (count == 1L) "file has" else "files have")
+  message(structure(
+    class = c("zelvatrix_unknown_resolution", "message", "condition"),
+    list(message = paste0(text, "\n"), call = NULL, count = count)))
 }
 
 # A failed file as a condition of class zelvatrix_file_error (or _warning)
@@ -167,7 +212,8 @@ check_jobs <- function(jobs) {
 int32_max <- 2147483647
 
 table_settings <- function(start_year, axis, share, burn_in, clean, smooth,
-                           window, weighted, y_down, resolution) {
+                           window, weighted, y_down, resolution, edge_rule,
+                           occupied_above) {
   start_year <- check_start_year(start_year)
   if (!is.character(axis) || length(axis) != 1L || is.na(axis) ||
       !(tolower(axis) %in% c("x", "y"))) {
@@ -199,8 +245,19 @@ table_settings <- function(start_year, axis, share, burn_in, clean, smooth,
     }
     resolution <- as.double(resolution)
   }
+  edge_rule <- choose_one(edge_rule, c("centroid", "quantile"), "edge_rule")
+  if (weighted && edge_rule == "quantile") {
+    stop(paste0("`weighted = TRUE` weighs edge centroids; it does not apply ",
+                "to edge_rule = \"quantile\""), call. = FALSE)
+  }
+  if (!is_number(occupied_above) || !(occupied_above >= 0)) {
+    bad_argument("occupied_above", "a number, 0 or more", occupied_above)
+  }
+  # -0 is 0: no threshold.
+  occupied_above <- as.double(occupied_above) + 0
   list(start_year = start_year, axis = tolower(axis),
        share = as.double(share), burn_in = burn_in, clean = clean,
        smooth = smooth, window = window, weighted = weighted,
-       y_down = y_down, resolution = resolution)
+       y_down = y_down, resolution = resolution, edge_rule = edge_rule,
+       occupied_above = occupied_above, level = 0.95)
 }

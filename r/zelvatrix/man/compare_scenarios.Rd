@@ -10,6 +10,7 @@ compare_scenarios(baseline, files, start_year = 1, axis = "y", share = 0.1,
                   burn_in = 0, clean = 0,
                   smooth = c("none", "sma", "exp", "median"), window,
                   weighted = FALSE, y_down = FALSE, resolution = NULL,
+                  edge_rule = c("centroid", "quantile"), occupied_above = 0,
                   jobs = NULL, on_error = c("stop", "warn"))
 }
 \arguments{
@@ -17,8 +18,9 @@ compare_scenarios(baseline, files, start_year = 1, axis = "y", share = 0.1,
     folder, as for \code{files}.}
   \item{files}{the scenarios' MP files.}
   \item{start_year, axis, share, burn_in, clean, smooth, window, weighted,
-    y_down, resolution, jobs, on_error}{as for \code{\link{range_edges}};
-    the edge series are not smoothed.}
+    y_down, resolution, edge_rule, occupied_above, jobs, on_error}{as for
+    \code{\link{range_edges}}; the edge series are not smoothed, and
+    \code{occupied_above} applies to the baseline as to every file.}
 }
 \value{
 A data frame of \code{baseline, file, edge, year, diff_x, diff_y,
@@ -37,4 +39,4 @@ A file whose years differ from the baseline's fails, like a missing or
 malformed file (see \code{\link{range_edges}}); a baseline that fails is
 always an error, as no file can be compared without it.
 }
-\seealso{\code{\link{range_edges}}}
+\seealso{\code{\link{range_edges}}, \code{\link{shift_rates}}}

@@ -14,14 +14,17 @@ the order given.
 range_edges(files, start_year = 1, axis = "y", share = 0.1, burn_in = 0,
             clean = 0, smooth = c("none", "sma", "exp", "median"), window,
             weighted = FALSE, y_down = FALSE, resolution = NULL,
+            edge_rule = c("centroid", "quantile"), occupied_above = 0,
             jobs = NULL, on_error = c("stop", "warn"))
 edge_members(files, start_year = 1, axis = "y", share = 0.1, burn_in = 0,
              clean = 0, smooth = c("none", "sma", "exp", "median"), window,
              weighted = FALSE, y_down = FALSE, resolution = NULL,
+             edge_rule = c("centroid", "quantile"), occupied_above = 0,
              jobs = NULL, on_error = c("stop", "warn"))
 year_measures(files, start_year = 1, axis = "y", share = 0.1, burn_in = 0,
               clean = 0, smooth = c("none", "sma", "exp", "median"), window,
               weighted = FALSE, y_down = FALSE, resolution = NULL,
+              edge_rule = c("centroid", "quantile"), occupied_above = 0,
               jobs = NULL, on_error = c("stop", "warn"))
 }
 \arguments{
@@ -47,40 +50,76 @@ year_measures(files, start_year = 1, axis = "y", share = 0.1, burn_in = 0,
   \item{y_down}{the map's y grows southwards, as on the model's GIS grids:
     the edge at the largest y is then the south.}
   \item{resolution}{kilometres per map unit, overriding the file's; \code{NULL}
-    for the file's.}
+    for the file's. A file without a resolution line has an unknown
+    resolution: its kilometre columns are \code{NA} (see the section
+    \emph{Unknown resolution}).}
+  \item{edge_rule}{how an edge's position is found each year:
+    \code{"centroid"}, the centroid of the patches that, walking from the
+    edge inwards, hold \code{share} of the year's population; or
+    \code{"quantile"}, the position along the axis where the cumulative
+    share of the population of the occupied patches, ordered along the axis
+    and interpolated between them, reaches \code{share} (the edge at the
+    small end of the axis) or 1 - \code{share} (the edge at the large end).
+    A quantile edge is a position on the axis only: the other coordinate is
+    \code{NA}. \code{weighted = TRUE} weighs centroids and is an error with
+    \code{"quantile"}.}
+  \item{occupied_above}{a population at or below this number, 0 or more,
+    counts as 0 (absent) in every analysis of the call; 0 changes nothing.}
   \item{jobs}{files analysed at once; \code{NULL} for all hardware threads.}
   \item{on_error}{what a file that fails does: \code{"stop"}, an error; or
     \code{"warn"}, a warning, and no rows for that file.}
 }
 \details{
-Every function takes every option of \command{zvx}, and as there, each uses
-only those that concern it: \code{edge_members} reports every year of the
-span, without burn-in or smoothing, and the unweighted walk;
-\code{year_measures} uses only \code{start_year}, \code{clean} and
-\code{resolution}.
+Every function takes every option of \command{zvx} but \code{level}, which
+only \code{\link{shift_rates}} takes, as only \command{zvx rates} does; as
+there, each uses only those that concern it: \code{edge_members} reports
+every year of the span, without burn-in or smoothing, and the unweighted
+walk; \code{year_measures} uses only \code{start_year}, \code{clean},
+\code{occupied_above} and \code{resolution}. \code{occupied_above} applies
+before everything else, cleaning included.
 }
 \value{
 A data frame; character, integer and double columns, \code{NA} where the
 value is not a number.
 
 \code{range_edges}: \code{file, edge, year, x, y, shift_x, shift_y,
-shift_x_km, shift_y_km, step_x, step_y}: one row per file, edge and reported
+shift_x_km, shift_y_km, step_x, step_y, along, along_km}: one row per file, edge and reported
 year (from the burn-in on; fewer at the ends with \code{"sma"} and
 \code{"median"}), the rows of \code{"north"} (\code{"east"} with axis x)
 before those of \code{"south"} (\code{"west"}). \code{x}, \code{y}: the edge
 centroid in map units, never smoothed; \code{shift}: reference minus
 position, smoothed as chosen, in map units and kilometres; \code{step}: the
-centroid minus that of the year before, \code{NA} in the first year.
+centroid minus that of the year before, \code{NA} in the first year;
+\code{along}, \code{along_km}: the edge's move from its reference position
+along the axis (position minus reference), positive towards the north
+(larger y, or smaller y with \code{y_down = TRUE}) or with axis x the east,
+smoothed as chosen, in map units and kilometres. With \code{edge_rule =
+"quantile"} the coordinate off the axis, its shift and its step are
+\code{NA}.
 
 \code{edge_members}: \code{file, edge, year, patch, x, y, population,
 taken}: the patches that each year's edge walk takes, from the edge inwards;
-\code{taken} is what the patch contributes to the edge subpopulation.
+\code{taken} is what the patch contributes to the edge subpopulation. With
+\code{edge_rule = "quantile"}: the occupied patches whose position lies at
+or beyond the edge's, from the end of the axis inwards, each taken whole.
 
 \code{year_measures}: \code{file, year, total, occupied, mean_x, mean_y,
 weighted_x, weighted_y, effective_patches, area, area_km2}: one row per file
 and year: the total population, the occupied patches (integer), their plain
 and population-weighted centroids, the effective number of occupied patches
 and the area of their minimum convex polygon in map units squared and km².
+}
+\section{Unknown resolution}{
+Kilometres need the file's resolution line or \code{resolution}. When files
+of a call have neither, the call tells so once, after its table is made,
+by a message of class \code{zelvatrix_unknown_resolution} whose
+\code{count} field holds the number of files, as \command{zvx} tells it at
+the end of a run: \dQuote{3 files have no resolution line, so kilometres
+are NA; give the kilometres per map unit with `resolution = KM`}. Every
+function says it, the baseline of \code{\link{compare_scenarios}} counted
+among the files, whether or not its table holds kilometres.
+\code{suppressMessages()} silences it, as does a calling handler that
+muffles the class.
 }
 \section{Errors}{
 A failed file (missing, malformed, or with settings its years cannot hold)
@@ -93,7 +132,8 @@ table holds the names, with a message naming the patch (the byte shown as
 \code{\\x00}); the other tables hold no patch names and read such a file
 as any other. A bad argument is an error naming the argument.
 }
-\seealso{\code{\link{compare_scenarios}}, \code{\link{read_mp}}}
+\seealso{\code{\link{shift_rates}}, \code{\link{compare_scenarios}},
+\code{\link{read_mp}}}
 \examples{
 \dontrun{
 edges <- range_edges("examples/heath_skink.mp", start_year = 2030)

@@ -23,8 +23,9 @@ A list of
 \item{populations}{a data frame of \code{patch} (character), \code{year}
   (integer) and \code{population} (double), one row per patch and year: the
   patches in the order of \code{patches}, each patch's years ascending.}
-\item{resolution}{kilometres per map unit, as the file states (1 when it
-  states none).}
+\item{resolution}{kilometres per map unit, as the file states; \code{NA}
+  when it has no resolution line (the real files of the population model
+  often have none): the map units are then of unknown size.}
 }
 \section{Errors}{
 A file that cannot be read or is malformed is an error of class

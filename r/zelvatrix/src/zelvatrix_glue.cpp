@@ -17,9 +17,11 @@
 #include <R_ext/Rdynload.h>
 #include <Rcpp.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <thread>
@@ -31,6 +33,7 @@
 #include "TNumberFormat.h"
 #include "TPatch.h"
 #include "TPatches.h"
+#include "TPipeline.h"
 #include "TRangeTables.h"
 #include "TTable.h"
 #include "zelvatrix_r_objects.h"
@@ -100,7 +103,8 @@ TTableSettings ReadSettings(SEXP list) {
     int start_year, burn_in, clean, window;
     const char* axis;
     const char* smooth;
-    double share, resolution;
+    const char* edge_rule;
+    double share, resolution, occupied_above, level;
     bool weighted, y_down, has_resolution;
   } read{};
   InR([&] {
@@ -114,6 +118,10 @@ TTableSettings ReadSettings(SEXP list) {
     read.window = IntegerArgument(Element(list, "window"), "window");
     read.weighted = FlagArgument(Element(list, "weighted"), "weighted");
     read.y_down = FlagArgument(Element(list, "y_down"), "y_down");
+    read.edge_rule = StringArgument(Element(list, "edge_rule"), "edge_rule");
+    read.occupied_above =
+        DoubleArgument(Element(list, "occupied_above"), "occupied_above");
+    read.level = DoubleArgument(Element(list, "level"), "level");
     SEXP resolution = Element(list, "resolution");
     read.has_resolution = !Rf_isNull(resolution);
     if (read.has_resolution)
@@ -138,6 +146,11 @@ TTableSettings ReadSettings(SEXP list) {
   }
   settings.run.window = read.window;
   settings.run.weighted = read.weighted;
+  settings.run.edge_rule = std::strcmp(read.edge_rule, "quantile") == 0
+                               ? TEdgeRule::kQuantile
+                               : TEdgeRule::kCentroid;
+  settings.run.occupied_above = read.occupied_above;
+  settings.level = read.level;
   settings.y_down = read.y_down;
   settings.has_resolution = read.has_resolution;
   if (read.has_resolution) settings.resolution = read.resolution;
@@ -160,8 +173,9 @@ struct TStopRun {};
 
 }  // namespace
 
-// read_mp: the patches, their populations in long form and the resolution;
-// or list(error = the message) when the file fails.
+// read_mp: the patches, their populations in long form and the resolution
+// (NA when the file has no resolution line); or list(error = the message)
+// when the file fails.
 extern "C" SEXP zelvatrix_read_mp(SEXP file_sexp, SEXP path_sexp,
                                   SEXP start_year_sexp) {
   BEGIN_RCPP
@@ -213,7 +227,11 @@ extern "C" SEXP zelvatrix_read_mp(SEXP file_sexp, SEXP path_sexp,
       populations.push_back(values[k]);
     }
   }
-  const double resolution = patches->GetResolution();
+  // A file without a resolution line has none: NA, not the 1 that the
+  // report assumes, so that no map unit passes for a kilometre.
+  const std::vector<double> resolution = {
+      patches->IsResolutionKnown() ? patches->GetResolution()
+                                   : std::numeric_limits<double>::quiet_NaN()};
   return InR([&] {
     SEXP out = PROTECT(NewList({"patches", "populations", "resolution"}));
     SEXP patch_frame = NewList({"patch", "x", "y"});
@@ -236,7 +254,7 @@ extern "C" SEXP zelvatrix_read_mp(SEXP file_sexp, SEXP path_sexp,
     SET_VECTOR_ELT(population_frame, 1, NewIntegers(years));
     SET_VECTOR_ELT(population_frame, 2, NewDoubles(populations));
     MakeDataFrame(population_frame, populations.size());
-    SET_VECTOR_ELT(out, 2, Rf_ScalarReal(resolution));
+    SET_VECTOR_ELT(out, 2, NewDoubles(resolution));
     UNPROTECT(1);
     return out;
   });
@@ -246,7 +264,9 @@ extern "C" SEXP zelvatrix_read_mp(SEXP file_sexp, SEXP path_sexp,
 // One of the tables for `files` (opened as `paths`, their names with "~"
 // expanded): list(table = the data frame of the files that succeeded,
 // failed = the positions (from 1) of those that failed, failures = their
-// messages, interrupted). With `stop_at_first`, the run ends at the first
+// messages, interrupted, unknown_resolution = how many files read,
+// the baseline among them, have no resolution, counted as zvx counts
+// them). With `stop_at_first`, the run ends at the first
 // failed file in file order. The baseline of "compare" (opened as
 // `baseline_path`) is prepared first; its failure is returned as
 // list(baseline_failure = the message).
@@ -278,6 +298,9 @@ extern "C" SEXP zelvatrix_table(SEXP kind_sexp, SEXP files_sexp,
 
   std::string baseline;
   std::unique_ptr<TPatches> baseline_patches;
+  // Every file prepared, whether its analysis then succeeds or not, as zvx
+  // counts; the worker threads add to it concurrently.
+  std::atomic<std::size_t> unknown_resolution{0};
   TTable table = TRangeTables::EdgesColumns();
   TRangeTables::Use use = TRangeTables::Use::kEdges;
   if (kind == "members") {
@@ -286,6 +309,9 @@ extern "C" SEXP zelvatrix_table(SEXP kind_sexp, SEXP files_sexp,
   } else if (kind == "years") {
     table = TRangeTables::YearsColumns();
     use = TRangeTables::Use::kSpan;
+  } else if (kind == "rates") {
+    table = TRangeTables::RatesColumns();
+    use = TRangeTables::Use::kCompare;
   } else if (kind == "compare") {
     table = TRangeTables::CompareColumns();
     use = TRangeTables::Use::kCompare;
@@ -299,6 +325,7 @@ extern "C" SEXP zelvatrix_table(SEXP kind_sexp, SEXP files_sexp,
           AsTyped(error.what(), baseline_path, baseline);
       return InR([&] { return NewMessage("baseline_failure", message); });
     }
+    if (!baseline_patches->IsResolutionKnown()) ++unknown_resolution;
   }
 
   // Runs on the worker threads: C++ only.
@@ -310,11 +337,14 @@ extern "C" SEXP zelvatrix_table(SEXP kind_sexp, SEXP files_sexp,
     } catch (const TError& error) {
       throw error.WithMessage(AsTyped(error.what(), paths[index], file));
     }
+    if (!patches->IsResolutionKnown()) ++unknown_resolution;
     TTable result = TRangeTables::EdgesColumns();
     if (kind == "members") {
       result = TRangeTables::Members(file, *patches, settings);
     } else if (kind == "years") {
       result = TRangeTables::Years(file, *patches, settings);
+    } else if (kind == "rates") {
+      result = TRangeTables::Rates(file, *patches, settings);
     } else if (kind == "compare") {
       result = TRangeTables::Compare(baseline, *baseline_patches, file,
                                      *patches, settings);
@@ -345,12 +375,16 @@ extern "C" SEXP zelvatrix_table(SEXP kind_sexp, SEXP files_sexp,
   } catch (const TStopRun&) {
     // The failure or the interrupt is reported below.
   }
+  // At most the number of files, which came from one R vector: it fits.
+  const std::vector<std::size_t> unknown = {unknown_resolution.load()};
   return InR([&] {
-    SEXP out = PROTECT(NewList({"table", "failed", "failures", "interrupted"}));
+    SEXP out = PROTECT(NewList(
+        {"table", "failed", "failures", "interrupted", "unknown_resolution"}));
     SET_VECTOR_ELT(out, 0, NewDataFrame(table));
     SET_VECTOR_ELT(out, 1, NewIntegers(failed));
     SET_VECTOR_ELT(out, 2, NewTexts(failures));
     SET_VECTOR_ELT(out, 3, NewFlag(interrupted));
+    SET_VECTOR_ELT(out, 4, NewIntegers(unknown));
     UNPROTECT(1);
     return out;
   });

@@ -18,12 +18,14 @@ project_file <- function(...) {
   file.path(root, ...)
 }
 
-# The bundled examples, the test fixtures and the real model outputs (these
-# live with the shared data next to the project and may be absent).
+# The bundled examples, the test fixtures (zvx's hand-worked ones among
+# them) and the real model outputs (these live with the shared data next to
+# the project and may be absent).
 fixture_files <- function() {
   root <- project_file()
   c(Sys.glob(file.path(root, "examples", "*.mp")),
-    Sys.glob(file.path(root, "tests", "data", "*.mp")))
+    Sys.glob(file.path(root, "tests", "data", "*.mp")),
+    Sys.glob(file.path(root, "tests", "data", "zvx", "*.mp")))
 }
 
 real_file <- function(name) file.path(project_file(), "..", "shared", "data",
@@ -86,7 +88,8 @@ table_classes <- list(
   edges = c(file = "character", edge = "character", year = "integer",
             x = "numeric", y = "numeric", shift_x = "numeric",
             shift_y = "numeric", shift_x_km = "numeric",
-            shift_y_km = "numeric", step_x = "numeric", step_y = "numeric"),
+            shift_y_km = "numeric", step_x = "numeric", step_y = "numeric",
+            along = "numeric", along_km = "numeric"),
   members = c(file = "character", edge = "character", year = "integer",
               patch = "character", x = "numeric", y = "numeric",
               population = "numeric", taken = "numeric"),
@@ -100,24 +103,53 @@ table_classes <- list(
               diff_y = "numeric", diff_initial_x = "numeric",
               diff_initial_y = "numeric", prop_initial_x = "numeric",
               prop_initial_y = "numeric", prop_yearly_x = "numeric",
-              prop_yearly_y = "numeric"))
+              prop_yearly_y = "numeric"),
+  rates = c(file = "character", edge = "character", years = "integer",
+            first_year = "numeric", last_year = "numeric", slope = "numeric",
+            slope_se = "numeric", slope_lower = "numeric",
+            slope_upper = "numeric", r_squared = "numeric",
+            theil_sen = "numeric", displacement = "numeric",
+            slope_km_decade = "numeric", slope_km_decade_lower = "numeric",
+            slope_km_decade_upper = "numeric",
+            theil_sen_km_decade = "numeric", displacement_km = "numeric"))
 
 # zvx names the settings by its options, the package by its arguments.
 as_r_message <- function(message) {
   message <- gsub("--smooth window", "window", message, fixed = TRUE)
   message <- gsub("--burn-in", "burn_in", message, fixed = TRUE)
   message <- gsub("--clean", "clean", message, fixed = TRUE)
+  message <- gsub("--resolution KM", "`resolution = KM`", message,
+                  fixed = TRUE)
   gsub("--resolution", "the argument `resolution`", message, fixed = TRUE)
 }
 
-# Runs `f` and returns its value with the messages of its warnings.
+# zvx's messages as the package gives them: those of the failed files, and
+# the line on files without a resolution, without zvx's "zvx COMMAND: "
+# (the last line, which counts the failures, has no counterpart in R).
+zvx_messages <- function(messages) {
+  summary <- grepl("^zvx [a-z]+: ", messages)
+  resolution <- grep("no resolution line", messages[summary], value = TRUE)
+  list(failures = as_r_message(messages[!summary]),
+       resolution = if (length(resolution) > 0L) {
+         paste0(as_r_message(sub("^zvx [a-z]+: ", "", resolution)), "\n")
+       } else {
+         character()
+       })
+}
+
+# Runs `expr` and returns its value with the messages of its warnings and
+# those of its messages on files without a resolution.
 with_warnings <- function(expr) {
   messages <- character()
+  resolution <- character()
   value <- withCallingHandlers(expr, warning = function(w) {
     messages <<- c(messages, conditionMessage(w))
     invokeRestart("muffleWarning")
+  }, zelvatrix_unknown_resolution = function(m) {
+    resolution <<- c(resolution, conditionMessage(m))
+    invokeRestart("muffleMessage")
   })
-  list(value = value, messages = messages)
+  list(value = value, messages = messages, resolution = resolution)
 }
 
 # The table as zvx writes it: every double as its shortest round-trip text,

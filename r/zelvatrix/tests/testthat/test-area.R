@@ -11,10 +11,15 @@ shoelace <- function(x, y) {
   abs(sum(x * y[following] - x[following] * y)) / 2
 }
 
+# The shoelace sum on the coordinates scaled by a power of two (exact) to
+# at most 1 and the area scaled back: an area beyond the doubles is then
+# Inf, as it is, where the plain sum of such products gives Inf - Inf.
 chull_area <- function(x, y) {
   if (length(x) == 0L) return(0)
   corners <- grDevices::chull(x, y)
-  shoelace(x[corners], y[corners])
+  largest <- max(abs(c(x, y)))
+  scale <- if (largest > 1) 2^-ceiling(log2(largest)) else 1
+  shoelace(x[corners] * scale, y[corners] * scale) / scale / scale
 }
 
 test_that("the occupied area of every year is the area of R's chull", {

@@ -33,7 +33,32 @@ test_that("a bad argument is an error naming the argument and the value", {
     list(quote(edge_members(NA_character_)), "`files` must be"),
     list(quote(compare_scenarios(c(f, f), f)),
          "`baseline` must be the name of one MP file"),
-    list(quote(read_mp(1)), "`file` must be the name of one MP file, not 1"))
+    list(quote(read_mp(1)), "`file` must be the name of one MP file, not 1"),
+    list(quote(range_edges(f, edge_rule = "median")),
+         "`edge_rule` must be one of \"centroid\", \"quantile\", not \"median\""),
+    list(quote(year_measures(f, edge_rule = NA)), "`edge_rule` must be one of"),
+    list(quote(edge_members(f, weighted = TRUE, edge_rule = "quantile")),
+         "`weighted = TRUE` weighs edge centroids; it does not apply to edge_rule = \"quantile\""),
+    list(quote(shift_rates(f, weighted = TRUE, edge_rule = "q")),
+         "`weighted = TRUE` weighs edge centroids"),
+    list(quote(range_edges(f, occupied_above = -1)),
+         "`occupied_above` must be a number, 0 or more, not -1"),
+    list(quote(compare_scenarios(f, f, occupied_above = NA)),
+         "`occupied_above` must be a number, 0 or more, not NA"),
+    list(quote(year_measures(f, occupied_above = Inf)),
+         "`occupied_above` must be a number"),
+    list(quote(shift_rates(f, occupied_above = "1")),
+         "`occupied_above` must be a number"),
+    list(quote(shift_rates(f, level = 1)),
+         "`level` must be a number above 0 and below 1, not 1"),
+    list(quote(shift_rates(f, level = 0)), "`level` must be a number above 0"),
+    list(quote(shift_rates(f, level = c(0.9, 0.95))), "`level` must be"),
+    list(quote(shift_rates(f, level = NA_real_)), "`level` must be"),
+    list(quote(shift_rates(f, share = 2)), "`share` must be a number above 0"),
+    list(quote(shift_rates(character())), "`files` must be"),
+    # Rates are fitted to the positions as they are.
+    list(quote(shift_rates(f, smooth = "sma", window = 3)),
+         "unused arguments (smooth = \"sma\", window = 3)"))
   for (row in bad) {
     expect_error(eval(row[[1]]), row[[2]], fixed = TRUE,
                  label = deparse(row[[1]]))

@@ -26,6 +26,10 @@ test_that("read_mp reads the patches, their populations and the resolution", {
   # The first simulated year is year 1 unless told otherwise.
   expect_identical(read_mp(write_mp(example_lines))$populations$year,
                    rep(1:3, 2))
+  # Without a resolution line the size of a map unit is unknown, not 1 km.
+  no_line <- example_lines
+  no_line[[2]] <- "No resolution line"
+  expect_identical(read_mp(write_mp(no_line))$resolution, NA_real_)
 })
 
 test_that("read_mp fails naming the file and the line at fault", {

@@ -31,10 +31,34 @@ cases <- list(
   list(command = "compare", args = list()),
   list(command = "compare", args = list(burn_in = 10, weighted = TRUE,
                                         y_down = TRUE)),
-  list(command = "compare", args = list(axis = "x", share = 0.5)))
+  list(command = "compare", args = list(axis = "x", share = 0.5)),
+  # The quantile edge rule and the occupancy threshold.
+  list(command = "edges", args = list(edge_rule = "quantile", share = 0.125)),
+  list(command = "edges",
+       args = list(edge_rule = "quantile", axis = "x", y_down = TRUE,
+                   occupied_above = 2, smooth = "sma", window = 3,
+                   resolution = 2)),
+  list(command = "edges", args = list(occupied_above = 0.5, weighted = TRUE)),
+  list(command = "members", args = list(edge_rule = "quantile", share = 0.25)),
+  list(command = "members", args = list(occupied_above = 1, share = 0.3)),
+  list(command = "years", args = list(occupied_above = 2)),
+  list(command = "compare", args = list(edge_rule = "quantile", burn_in = 1)),
+  list(command = "compare", args = list(occupied_above = 1, axis = "x")),
+  # The rates: every series, each setting they depend on, and the level
+  # of their intervals.
+  list(command = "rates", args = list()),
+  list(command = "rates",
+       args = list(axis = "x", burn_in = 2, level = 0.9, resolution = 2,
+                   start_year = 2030)),
+  list(command = "rates",
+       args = list(y_down = TRUE, edge_rule = "quantile", share = 0.25,
+                   occupied_above = 1, level = 0.5)),
+  list(command = "rates", args = list(weighted = TRUE, clean = 2,
+                                      share = 0.3, level = 0.999)))
 
 functions <- list(edges = range_edges, members = edge_members,
-                  years = year_measures, compare = compare_scenarios)
+                  years = year_measures, compare = compare_scenarios,
+                  rates = shift_rates)
 
 for (case in cases) {
   label <- paste(case$command,
@@ -57,10 +81,11 @@ for (case in cases) {
     expect_same_table(got$value, want$text)
     # read.csv gives the same but for those few cells it misreads.
     expect_equal(got$value, want$table, tolerance = 4 * .Machine$double.eps)
-    # Every failure warned with zvx's message, and zvx's last line counts
-    # them.
-    failures <- utils::head(want$messages, -1L)
-    expect_identical(got$messages, as_r_message(failures))
-    if (length(failures) > 0L) expect_identical(want$status, 1L)
+    # Every failure warned with zvx's message; the files without a
+    # resolution are told once, as zvx tells them.
+    messages <- zvx_messages(want$messages)
+    expect_identical(got$messages, messages$failures)
+    expect_identical(got$resolution, messages$resolution)
+    if (length(messages$failures) > 0L) expect_identical(want$status, 1L)
   })
 }
