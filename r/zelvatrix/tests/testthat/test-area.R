@@ -36,9 +36,6 @@ test_that("the occupied area of every year is the area of R's chull", {
                                mp$populations$population > 0, "patch"]
       at <- mp$patches[mp$patches$patch %in% held, ]
       expected <- chull_area(at$x, at$y)
-      # Coordinates near the largest double overflow the plain shoelace
-      # sum in R (Inf - Inf); the library scales them and gives Inf.
-      if (!is.finite(expected)) next
       expect_equal(measures$area[i], expected, tolerance = 1e-12,
                    info = paste(basename(file), "year", year))
       checked <- checked + 1L
