@@ -42,6 +42,13 @@ void TTable::AddRow(const std::vector<Value>& row) {
   ++rows_;
 }
 
+std::size_t TTable::ColumnOf(const std::string& name) const {
+  for (std::size_t i = 0; i < columns_.size(); ++i) {
+    if (columns_[i].name == name) return i;
+  }
+  throw TError("no column '" + name + "'", TError::Kind::kInternal);
+}
+
 void TTable::Append(const TTable& other) {
   bool same = other.columns_.size() == columns_.size();
   for (std::size_t i = 0; same && i < columns_.size(); ++i) {

@@ -48,6 +48,9 @@ class TTable {
   const std::vector<Column>& GetColumns() const { return columns_; }
   std::size_t GetNumColumns() const { return columns_.size(); }
   std::size_t GetNumRows() const { return rows_; }
+  // The position of the column called `name`. Throws TError (kind
+  // kInternal) when the table has none: a caller names its own columns.
+  std::size_t ColumnOf(const std::string& name) const;
 
   // Appends one row. Throws TError (kind kInternal) when the row does not
   // have one value of the right type per column.

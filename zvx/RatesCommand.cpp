@@ -20,22 +20,14 @@ namespace {
 const char* const kMeasures[] = {"slope", "slope_km_decade",
                                  "theil_sen_km_decade", "displacement_km"};
 
-std::size_t ColumnOf(const TTable& table, const std::string& name) {
-  const auto& columns = table.GetColumns();
-  for (std::size_t i = 0; i < columns.size(); ++i) {
-    if (columns[i].name == name) return i;
-  }
-  throw TError("no column '" + name + "'", TError::Kind::kInternal);
-}
-
 // Every file's value of each series and measure, series in the order they
 // first came, measures in the order of kMeasures.
 class RateSpread {
  public:
   void Add(const TTable& rates) {
-    const auto& series = rates.GetTexts(ColumnOf(rates, "edge"));
+    const auto& series = rates.GetTexts(rates.ColumnOf("edge"));
     for (const char* measure : kMeasures) {
-      const auto& values = rates.GetDoubles(ColumnOf(rates, measure));
+      const auto& values = rates.GetDoubles(rates.ColumnOf(measure));
       for (std::size_t row = 0; row < rates.GetNumRows(); ++row) {
         auto found = index_.find(series[row]);
         if (found == index_.end()) {

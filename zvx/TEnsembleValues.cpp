@@ -4,21 +4,6 @@
 #include <cstdint>
 #include <map>
 
-#include "TError.h"
-
-namespace {
-
-// The columns of the edges and years tables that are read here.
-std::size_t ColumnOf(const TTable& table, const std::string& name) {
-  const auto& columns = table.GetColumns();
-  for (std::size_t i = 0; i < columns.size(); ++i) {
-    if (columns[i].name == name) return i;
-  }
-  throw TError("no column '" + name + "'", TError::Kind::kInternal);
-}
-
-}  // namespace
-
 TTable TEnsembleValues::Columns() {
   using Type = TTable::Type;
   return TTable({{"file", Type::kText},
@@ -36,16 +21,16 @@ TTable TEnsembleValues::Ordinates(const std::string& file,
   TTableSettings raw_settings = settings;
   raw_settings.run.smoothing = TSmoothing::kNone;
   const TTable raw = TRangeTables::Edges(file, patches, raw_settings);
-  const auto& raw_edges = raw.GetTexts(ColumnOf(raw, "edge"));
-  const auto& raw_positions = raw.GetDoubles(ColumnOf(raw, coordinate));
+  const auto& raw_edges = raw.GetTexts(raw.ColumnOf("edge"));
+  const auto& raw_positions = raw.GetDoubles(raw.ColumnOf(coordinate));
 
   const bool smoothed = settings.run.smoothing != TSmoothing::kNone;
   const TTable edges =
       smoothed ? TRangeTables::Edges(file, patches, settings) : raw;
-  const auto& names = edges.GetTexts(ColumnOf(edges, "edge"));
-  const auto& years = edges.GetIntegers(ColumnOf(edges, "year"));
-  const auto& positions = edges.GetDoubles(ColumnOf(edges, coordinate));
-  const auto& shifts = edges.GetDoubles(ColumnOf(edges, "shift_" + coordinate));
+  const auto& names = edges.GetTexts(edges.ColumnOf("edge"));
+  const auto& years = edges.GetIntegers(edges.ColumnOf("year"));
+  const auto& positions = edges.GetDoubles(edges.ColumnOf(coordinate));
+  const auto& shifts = edges.GetDoubles(edges.ColumnOf("shift_" + coordinate));
 
   // Every shift is taken from the position in the first year after the
   // burn-in, which is the first row of each edge in the unsmoothed table.
@@ -68,10 +53,10 @@ TTable TEnsembleValues::Areas(const std::string& file, const TPatches& patches,
                               const TTableSettings& settings,
                               bool map_units_if_unknown) {
   const TTable years_table = TRangeTables::Years(file, patches, settings);
-  const auto& years = years_table.GetIntegers(ColumnOf(years_table, "year"));
+  const auto& years = years_table.GetIntegers(years_table.ColumnOf("year"));
   const bool map_units = map_units_if_unknown && !patches.IsResolutionKnown();
   const auto& areas = years_table.GetDoubles(
-      ColumnOf(years_table, map_units ? "area" : "area_km2"));
+      years_table.ColumnOf(map_units ? "area" : "area_km2"));
   TTable table = Columns();
   const double resolution = map_units ? 1.0 : patches.GetResolution();
   for (std::size_t row = 0; row < years_table.GetNumRows(); ++row) {
