@@ -65,6 +65,12 @@ TEST(ZvxGoldenTest, TablesMatchTheHandWorkedFiles) {
       {"rates_x.csv", {"rates", "--axis", "x", "rates.mp"}},
       {"rates_two_years.csv", {"rates", "--burn-in", "3", "rates.mp"}},
       {"rates_one_year.csv", {"rates", "--burn-in", "4", "rates.mp"}},
+      {"risk_summary.csv", {"risk", "--start-year", "2001", "risk.mp"}},
+      {"risk_curves.csv", {"risk", "--table", "curves", "risk.mp"}},
+      {"risk_time.csv",
+       {"risk", "--table=time", "--start-year", "2001", "risk.mp"}},
+      {"risk_occupancy.csv",
+       {"risk", "--table", "occupancy", "--start-year", "2001", "risk.mp"}},
   };
   char* previous = ::getcwd(nullptr, 0);
   ASSERT_EQ(::chdir(kGoldenDir.c_str()), 0);

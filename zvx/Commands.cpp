@@ -27,6 +27,15 @@ const std::vector<TZvxCommand>& ZvxCommands() {
        "the displacement, and the same in km per decade (NA when the\n"
        "resolution is unknown). With --ensemble, per series and measure\n"
        "edge,measure,n,median,lower,upper across the files.\n"},
+      {"risk", "the population model's viability results of every file",
+       "[options] FILE...", RunRiskCommand,
+       "--table summary (default): one row per file: EMA, the risks of\n"
+       "extinction, quasi-extinction and explosion, terminal abundance, the\n"
+       "median year of quasi-extinction; curves: the empirical risk curves;\n"
+       "time: the shares that first cross each threshold per interval;\n"
+       "occupancy: occupied populations per year. With --ensemble (summary\n"
+       "and curves), their median and 2.5 % and 97.5 % quantiles across the\n"
+       "files.\n"},
       {"compare", "every FILE's edges against those of a BASELINE scenario",
        "[options] BASELINE FILE...", RunCompareCommand},
       {"plot", "the edges' ordinates and the occupied area per year as SVG",

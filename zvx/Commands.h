@@ -28,5 +28,6 @@ int RunYearsCommand(TCommandContext& context);
 int RunCompareCommand(TCommandContext& context);
 int RunPlotCommand(TCommandContext& context);
 int RunRatesCommand(TCommandContext& context);
+int RunRiskCommand(TCommandContext& context);
 
 #endif  // ZELVATRIX_ZVX_COMMANDS_H_

@@ -233,6 +233,17 @@ const std::vector<OptionDefinition>& Definitions() {
          o->level = level;
          o->level_given = true;
        }},
+      {"--table", "T",
+       "risk only: summary, curves, time or occupancy (default summary)",
+       [](const std::string& v, TZvxOptions* o) {
+         if (v != "summary" && v != "curves" && v != "time" &&
+             v != "occupancy") {
+           BadValue("--table", v,
+                    "expected summary, curves, time or occupancy");
+         }
+         o->risk_table = v;
+         o->risk_table_given = true;
+       }},
       {"--y-down", nullptr,
        "the map's y grows southwards: the edge at the largest y is the south",
        [](const std::string&, TZvxOptions* o) { o->settings.y_down = true; }},
@@ -334,8 +345,11 @@ TZvxOptions TZvxOptions::Parse(const std::string& command,
   }
   if (options.help) return options;
   if (options.ensemble && command != "edges" && command != "years" &&
-      command != "plot" && command != "rates") {
+      command != "plot" && command != "rates" && command != "risk") {
     Usage("option '--ensemble' is not available for zvx " + command);
+  }
+  if (options.risk_table_given && command != "risk") {
+    Usage("option '--table' is not available for zvx " + command);
   }
   if (options.level_given && command != "rates") {
     Usage("option '--level' is not available for zvx " + command);

@@ -32,6 +32,9 @@ struct TZvxOptions {
   // The confidence level of the rates' intervals; only for rates.
   double level = 0.95;
   bool level_given = false;
+  // Which table of the viability results; only for risk.
+  std::string risk_table = "summary";
+  bool risk_table_given = false;
   // --help was given: the other options are not checked.
   bool help = false;
 

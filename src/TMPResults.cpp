@@ -1,0 +1,265 @@
+#include "TMPResults.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string_view>
+#include <system_error>
+
+#include "TDecimalReader.h"
+#include "TError.h"
+#include "TLineReader.h"
+
+namespace {
+
+constexpr std::string_view kOccupancy = "Occupancy";
+constexpr std::string_view kLocalOccupancy = "Local Occupancy";
+constexpr std::string_view kMinMaxTer = "Min.  Max.  Ter.";
+constexpr std::string_view kTimeToCross = "Time to cross";
+
+std::string_view TrimRight(std::string_view text) {
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
+    text.remove_suffix(1);
+  }
+  return text;
+}
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+
+// The numbers of a line split at spaces and tabs, as many as lead it.
+std::vector<double> LeadingNumbers(std::string_view line) {
+  std::vector<double> numbers;
+  std::size_t at = 0;
+  while (at < line.size()) {
+    while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
+    std::size_t end = at;
+    while (end < line.size() && line[end] != ' ' && line[end] != '\t') ++end;
+    if (end == at) break;
+    double value = 0.0;
+    if (!TDecimalReader::Parse(line.substr(at, end - at), &value)) break;
+    numbers.push_back(value);
+    at = end;
+  }
+  return numbers;
+}
+
+// One pass over the file, from the management actions down to "Time to
+// cross"; every count is checked against the figures read above it.
+class ResultsScanner {
+ public:
+  explicit ResultsScanner(std::istream& in) : lines_(in) {}
+
+  TViability Run() {
+    ReadThresholds();
+    ReadReplications();
+    ReadPopulationBlocks();
+    for (const auto& row :
+         Section(kOccupancy, results_.duration, 4, "one per time step")) {
+      results_.occupancy.push_back({row[0], row[1], row[2], row[3]});
+    }
+    Section(kLocalOccupancy, populations_, 4, "one per population");
+    for (const auto& row :
+         Section(kMinMaxTer, results_.replications, 3, "one per replication")) {
+      results_.minimum.push_back(row[0]);
+      results_.maximum.push_back(row[1]);
+      results_.terminal.push_back(row[2]);
+    }
+    const int64_t intervals =
+        (results_.duration + results_.step - 1) / results_.step;
+    ReadTimeToCross(intervals);
+    return std::move(results_);
+  }
+
+ private:
+  bool Next(std::string_view* line) {
+    if (pending_) {
+      pending_ = false;
+      *line = held_;
+      return true;
+    }
+    if (!lines_.Next(line)) return false;
+    ++number_;
+    return true;
+  }
+  // The line just read comes again at the next Next.
+  void PutBack(std::string_view line) {
+    held_ = std::string(line);
+    pending_ = true;
+  }
+  [[noreturn]] void Fail(const std::string& message) const {
+    throw TError("line " + std::to_string(number_) + ": " + message);
+  }
+  [[noreturn]] void Missing(std::string_view what) const {
+    throw TError(std::string("no ") + std::string(what) +
+                 ": the file holds no simulation results of the population "
+                 "model, or not all of them");
+  }
+
+  // "K (pop mgmnt)", K lines of management actions, then the
+  // quasi-extinction threshold, the explosion threshold and the step.
+  void ReadThresholds() {
+    std::string_view line;
+    while (Next(&line)) {
+      if (line.find("(pop mgmnt)") == std::string_view::npos) continue;
+      const int64_t actions = TDecimalReader::ParseInteger(line);
+      if (actions < 0) Fail("a negative number of management actions");
+      for (int64_t k = 0; k < actions; ++k) {
+        if (!Next(&line)) Fail("the file ends among the management actions");
+      }
+      results_.quasi_threshold = Threshold("the quasi-extinction threshold");
+      results_.explosion_threshold = Threshold("the explosion threshold");
+      if (!Next(&line))
+        Fail("the file ends before the step of \"Time to cross\"");
+      const std::vector<double> step = LeadingNumbers(line);
+      if (step.empty() || !(step[0] >= 1) ||
+          step[0] != static_cast<int64_t>(step[0])) {
+        Fail(
+            "the step of \"Time to cross\" must be a whole number of time "
+            "steps, 1 or more");
+      }
+      results_.step = static_cast<int64_t>(step[0]);
+      return;
+    }
+    Missing("\"(pop mgmnt)\" line with the thresholds below it");
+  }
+
+  double Threshold(const char* what) {
+    std::string_view line;
+    if (!Next(&line)) Fail(std::string("the file ends before ") + what);
+    const std::vector<double> value = LeadingNumbers(line);
+    if (value.empty()) Fail(std::string(what) + " is not a number");
+    return value[0];
+  }
+
+  // "Simulation results ..." and the line "N replications" after it.
+  void ReadReplications() {
+    std::string_view line;
+    while (Next(&line)) {
+      if (!StartsWith(line, "Simulation results")) continue;
+      if (!Next(&line) || line.find("replications") == std::string_view::npos) {
+        Fail("\"N replications\" must follow \"Simulation results\"");
+      }
+      results_.replications = TDecimalReader::ParseInteger(line);
+      if (results_.replications < 1) Fail("no replications");
+      return;
+    }
+    Missing("\"Simulation results\" section");
+  }
+
+  // "Pop. ALL" gives the duration; the blocks "Pop. 1" ... after it, the
+  // number of populations. Ends at "Occupancy", which is put back.
+  void ReadPopulationBlocks() {
+    std::string_view line;
+    bool in_all = false;
+    while (Next(&line)) {
+      const std::string_view text = TrimRight(line);
+      if (text == kOccupancy) {
+        if (results_.duration == 0) Fail("no \"Pop. ALL\" block before it");
+        PutBack(line);
+        return;
+      }
+      if (text == "Pop. ALL") {
+        in_all = true;
+      } else if (StartsWith(text, "Pop.")) {
+        in_all = false;
+        ++populations_;
+      } else if (in_all) {
+        ++results_.duration;
+      }
+    }
+    Missing("\"Occupancy\" section");
+  }
+
+  // A section: its header line exactly, as the next line, then value lines of
+  // `fields` numbers up to the next line that does not begin with a number;
+  // there must be `expected` of them, as `why` says.
+  std::vector<std::vector<double>> Section(std::string_view name,
+                                           int64_t expected, std::size_t fields,
+                                           const char* why) {
+    std::string_view line;
+    if (!Next(&line)) Missing("\"" + std::string(name) + "\" section");
+    if (TrimRight(line) != name) {
+      Fail("\"" + std::string(name) + "\" expected here, found \"" +
+           std::string(line.substr(0, 40)) + "\"");
+    }
+    const int64_t header = number_;
+    std::vector<std::vector<double>> rows;
+    while (Next(&line)) {
+      std::vector<double> numbers = LeadingNumbers(line);
+      if (numbers.empty()) {
+        PutBack(line);
+        break;
+      }
+      if (numbers.size() < fields) {
+        Fail("a line of \"" + std::string(name) + "\" holds " +
+             std::to_string(numbers.size()) + " numbers, not " +
+             std::to_string(fields));
+      }
+      numbers.resize(fields);
+      rows.push_back(std::move(numbers));
+    }
+    if (static_cast<int64_t>(rows.size()) != expected) {
+      throw TError("line " + std::to_string(header) + ": the \"" +
+                   std::string(name) + "\" section has " +
+                   std::to_string(rows.size()) + " lines; it needs " +
+                   std::to_string(expected) + ", " + why);
+    }
+    return rows;
+  }
+
+  void ReadTimeToCross(int64_t intervals) {
+    const std::string why =
+        "one per interval of " + std::to_string(results_.step) + " time steps";
+    const auto rows = Section(kTimeToCross, intervals, 2, why.c_str());
+    double fallen = 0.0;
+    double risen = 0.0;
+    const double replications = static_cast<double>(results_.replications);
+    for (const auto& row : rows) {
+      if (!(row[0] >= 0 && row[1] >= 0)) {
+        throw TError("the \"Time to cross\" section holds a count below 0");
+      }
+      fallen += row[0];
+      risen += row[1];
+      results_.time_to_cross.push_back({row[0], row[1]});
+    }
+    // Each replication first crosses a threshold at most once.
+    if (fallen > replications || risen > replications) {
+      throw TError("the \"Time to cross\" counts add up to more than the " +
+                   std::to_string(results_.replications) + " replications");
+    }
+  }
+
+  TLineReader lines_;
+  int64_t number_ = 0;
+  std::string held_;
+  bool pending_ = false;
+  int64_t populations_ = 0;
+  TViability results_;
+};
+
+}  // namespace
+
+TViability TMPResults::Load(const std::string& filename) {
+  std::error_code status_error;
+  if (std::filesystem::is_directory(filename, status_error)) {
+    throw TError(filename + ": cannot read the MP file: it is a directory");
+  }
+  std::ifstream file(filename, std::ios::in | std::ios::binary);
+  if (!file) {
+    const int error = errno;
+    throw TError(filename + ": cannot open the MP file: " +
+                 (error != 0 ? std::strerror(error) : "unknown error"));
+  }
+  try {
+    return Load(file);
+  } catch (const TError& error) {
+    throw error.WithMessage(filename + ": " + error.what());
+  }
+}
+
+TViability TMPResults::Load(std::istream& stream) {
+  return ResultsScanner(stream).Run();
+}

@@ -1,0 +1,181 @@
+// zvx risk: the population model's own viability results of every file
+// (minimum, maximum and terminal abundances across replications, the time
+// to cross the thresholds, the occupancy), beside the range analyses; with
+// --ensemble, their spread across the files.
+
+#include <algorithm>
+#include <cstddef>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Commands.h"
+#include "TCsvWriter.h"
+#include "TEnsembleSummary.h"
+#include "TError.h"
+#include "TMPResults.h"
+#include "TRiskTables.h"
+
+namespace {
+
+// Abundances of the common grid of --ensemble curves: 0 and 100 equal
+// steps up to the largest abundance of the curve's column in any file.
+constexpr int kGridSteps = 100;
+
+TTable SpreadColumns(
+    const std::vector<std::pair<std::string, TTable::Type>>& leading) {
+  std::vector<TTable::Column> columns;
+  for (const auto& [name, type] : leading) columns.push_back({name, type});
+  for (const char* name : {"n"})
+    columns.push_back({name, TTable::Type::kInteger});
+  for (const char* name : {"median", "lower", "upper"}) {
+    columns.push_back({name, TTable::Type::kDouble});
+  }
+  return TTable(columns);
+}
+
+// Every summary figure of every file, for their spread.
+class SummarySpread {
+ public:
+  void Add(const TTable& summary) {
+    const auto& columns = summary.GetColumns();
+    for (std::size_t c = 1; c < columns.size(); ++c) {
+      std::vector<double>& values = values_[columns[c].name];
+      if (values.empty()) order_.push_back(columns[c].name);
+      for (std::size_t row = 0; row < summary.GetNumRows(); ++row) {
+        values.push_back(columns[c].type == TTable::Type::kInteger
+                             ? static_cast<double>(summary.GetIntegers(c)[row])
+                             : summary.GetDoubles(c)[row]);
+      }
+    }
+  }
+  TTable Table() const {
+    TTable table = SpreadColumns({{"measure", TTable::Type::kText}});
+    for (const std::string& measure : order_) {
+      const TSpread spread = TEnsembleSummary::Spread(values_.at(measure));
+      table.AddRow(
+          {measure, spread.n, spread.median, spread.lower, spread.upper});
+    }
+    return table;
+  }
+
+ private:
+  std::vector<std::string> order_;
+  std::map<std::string, std::vector<double>> values_;
+};
+
+// Every file's risk curves, evaluated at the end on a common grid.
+class CurveSpread {
+ public:
+  void Add(const TTable& curves) {
+    const auto& names = curves.GetTexts(curves.ColumnOf("curve"));
+    const auto& abundances = curves.GetDoubles(curves.ColumnOf("abundance"));
+    const auto& probabilities =
+        curves.GetDoubles(curves.ColumnOf("probability"));
+    std::map<std::string, Curve> of_file;
+    for (std::size_t row = 0; row < curves.GetNumRows(); ++row) {
+      if (std::find(order_.begin(), order_.end(), names[row]) == order_.end()) {
+        order_.push_back(names[row]);
+      }
+      of_file[names[row]].push_back({abundances[row], probabilities[row]});
+      largest_[names[row]] = std::max(largest_[names[row]], abundances[row]);
+    }
+    for (auto& [name, curve] : of_file)
+      curves_[name].push_back(std::move(curve));
+  }
+  TTable Table() const {
+    TTable table = SpreadColumns(
+        {{"curve", TTable::Type::kText}, {"abundance", TTable::Type::kDouble}});
+    for (const std::string& name : order_) {
+      const bool upper = name == "explosion";
+      const double top = largest_.at(name);
+      for (int k = 0; k <= kGridSteps; ++k) {
+        const double a = top * k / kGridSteps;
+        std::vector<double> at;
+        for (const Curve& curve : curves_.at(name))
+          at.push_back(Eval(curve, a, upper));
+        const TSpread spread = TEnsembleSummary::Spread(at);
+        table.AddRow(
+            {name, a, spread.n, spread.median, spread.lower, spread.upper});
+      }
+    }
+    return table;
+  }
+
+ private:
+  // (abundance, probability), abundances ascending.
+  using Curve = std::vector<std::pair<double, double>>;
+
+  // The step function of a file's curve at `a`: P(X <= a) is the value at
+  // the last abundance at or below a (0 below all); P(X >= a) the value at
+  // the first abundance at or above a (0 above all).
+  static double Eval(const Curve& curve, double a, bool upper) {
+    if (upper) {
+      const auto it = std::lower_bound(
+          curve.begin(), curve.end(), a,
+          [](const auto& point, double v) { return point.first < v; });
+      return it == curve.end() ? 0.0 : it->second;
+    }
+    const auto it = std::upper_bound(
+        curve.begin(), curve.end(), a,
+        [](double v, const auto& point) { return v < point.first; });
+    return it == curve.begin() ? 0.0 : std::prev(it)->second;
+  }
+
+  std::vector<std::string> order_;
+  std::map<std::string, double> largest_;
+  std::map<std::string, std::vector<Curve>> curves_;
+};
+
+template <typename Spread>
+int Summarise(TCommandContext& context,
+              const TEnsembleCommand::Analyse& analyse) {
+  TOutputFile output(context.command, "table", context.options.output,
+                     context.out);
+  Spread spread;
+  const int status = TEnsembleCommand::Gather(
+      context, context.options.files, analyse,
+      [&](const TTable& table) { spread.Add(table); },
+      [&]() {
+        const TTable table = spread.Table();
+        output.Write([&](std::ostream& out) {
+          if (context.options.header) TCsvWriter::WriteHeader(table, out);
+          TCsvWriter::WriteRows(table, out);
+        });
+      });
+  return TEnsembleCommand::Conclude(output, status);
+}
+
+}  // namespace
+
+int RunRiskCommand(TCommandContext& context) {
+  if (context.options.files.empty()) {
+    throw TError("no FILE given", TError::Kind::kUsage);
+  }
+  const std::string kind = context.options.risk_table;
+  const int32_t start_year = context.options.settings.run.start_year;
+  const TEnsembleCommand::Analyse analyse =
+      [kind, start_year](const std::string& file) {
+        const TViability results = TMPResults::Load(file);
+        if (kind == "curves") return TRiskTables::Curves(file, results);
+        if (kind == "time") return TRiskTables::Time(file, results, start_year);
+        if (kind == "occupancy") {
+          return TRiskTables::Occupancy(file, results, start_year);
+        }
+        return TRiskTables::Summary(file, results, start_year);
+      };
+  if (context.options.ensemble) {
+    if (kind == "summary") return Summarise<SummarySpread>(context, analyse);
+    if (kind == "curves") return Summarise<CurveSpread>(context, analyse);
+    throw TError("option '--ensemble' is not available for zvx risk --table " +
+                     kind + " (only summary and curves)",
+                 TError::Kind::kUsage);
+  }
+  TTable columns = TRiskTables::SummaryColumns();
+  if (kind == "curves") columns = TRiskTables::CurvesColumns();
+  if (kind == "time") columns = TRiskTables::TimeColumns();
+  if (kind == "occupancy") columns = TRiskTables::OccupancyColumns();
+  return TEnsembleCommand::Run(context, context.options.files, columns,
+                               analyse);
+}
