@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Times zvx on an ensemble: `zvx edges --jobs 2` and `zvx rates --jobs 2`
-over many copies of one real MP file, against running Zelvatrix once per
-file (a shell loop, as a study would script it) and against
-`cat FILES | wc -l`, the floor of reading the files at all. Prints the medians and the ratios with their targets.
+"""Times zvx on an ensemble: `zvx edges`, `zvx rates` and `zvx risk`, each
+with `--jobs 2`, over many copies of one real MP file, against running
+Zelvatrix once per file (a shell loop, as a study would script it) and
+against `cat FILES | wc -l`, the floor of reading the files at all. Prints
+the medians and the ratios with their targets.
 Called by bench/run.sh, which builds the tools.
 
 Usage: ensemble.py --zvx PATH --zelvatrix PATH --file MP --copies N --runs N
@@ -29,6 +30,7 @@ TARGETS = [
     ("zvx edges --jobs 2 / Zelvatrix once per file", "zvx", "loop", 0.5),
     ("zvx edges --jobs 2 / cat FILES | wc -l", "zvx", "wc", 1.0),
     ("zvx rates --jobs 2 / zvx edges --jobs 2", "rates", "zvx", 1.2),
+    ("zvx risk --jobs 2 / zvx edges --jobs 2", "risk", "zvx", 1.0),
 ]
 
 
@@ -75,6 +77,8 @@ def main():
     commands = {
         "zvx": [args.zvx, "edges", "--jobs", "2", "-q"] + ZVX_ARGS + files,
         "rates": [args.zvx, "rates", "--jobs", "2", "-q"] + ZVX_ARGS + files,
+        "risk": [args.zvx, "risk", "--jobs", "2", "-q", "--start-year",
+                 "2000"] + files,
         "loop": ["sh", "-c", loop, "sh", args.zelvatrix] + files,
         "wc": ["sh", "-c", 'cat "$@" | wc -l', "sh"] + files,
     }
@@ -90,6 +94,7 @@ def main():
               os.cpu_count() or 1))
     print()
     labels = {"zvx": "zvx edges --jobs 2", "rates": "zvx rates --jobs 2",
+              "risk": "zvx risk --jobs 2",
               "loop": "Zelvatrix once per file",
               "wc": "cat FILES | wc -l"}
     print("%-28s %12s" % ("command", "median time"))

@@ -5,7 +5,9 @@
 // A read either fails with TError or yields a collection in which every
 // patch that received populations holds the same consecutive years from the
 // start year: the reader gives all blocks the length of the "Pop. ALL"
-// block.
+// block. The same content is then read for its viability results, which
+// either fail with TError or hold as many entries as their counts say, and
+// the tables of zvx risk are made of them.
 
 #include <cstddef>
 #include <cstdint>
@@ -17,7 +19,9 @@
 
 #include "TError.h"
 #include "TMPParser.h"
+#include "TMPResults.h"
 #include "TPatches.h"
+#include "TRiskTables.h"
 
 namespace {
 
@@ -53,6 +57,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     CheckYears(*TMPParser::LoadMP(stream, startyear), startyear);
   } catch (const TError&) {
     // A rejected file is a correct outcome.
+  }
+  std::istringstream results_stream(
+      std::string(reinterpret_cast<const char*>(data), size));
+  try {
+    const TViability results = TMPResults::Load(results_stream);
+    const auto replications = static_cast<std::size_t>(results.replications);
+    Require(results.minimum.size() == replications);
+    Require(results.maximum.size() == replications);
+    Require(results.terminal.size() == replications);
+    Require(results.occupancy.size() ==
+            static_cast<std::size_t>(results.duration));
+    Require(results.step >= 1);
+    TRiskTables::Summary("f", results, startyear);
+    TRiskTables::Curves("f", results);
+    TRiskTables::Time("f", results, startyear);
+    TRiskTables::Occupancy("f", results, startyear);
+  } catch (const TError&) {
+    // A file without (whole) results is a correct outcome.
   }
   return 0;
 }

@@ -1,6 +1,7 @@
 #include "TMPResults.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -114,8 +115,9 @@ class ResultsScanner {
       if (!Next(&line))
         Fail("the file ends before the step of \"Time to cross\"");
       const std::vector<double> step = LeadingNumbers(line);
-      if (step.empty() || !(step[0] >= 1) ||
-          step[0] != static_cast<int64_t>(step[0])) {
+      // Range first: converting a double beyond int64 is undefined.
+      if (step.empty() || !(step[0] >= 1 && step[0] <= 2147483647.0) ||
+          step[0] != std::floor(step[0])) {
         Fail(
             "the step of \"Time to cross\" must be a whole number of time "
             "steps, 1 or more");
