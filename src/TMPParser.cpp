@@ -413,18 +413,23 @@ void Scanner::ReadBlock(std::string_view header, int64_t years) {
 
 }  // namespace
 
-std::unique_ptr<TPatches> TMPParser::LoadMP(const std::string& filename,
-                                            int32_t startyear) {
+void TMPParser::OpenMP(const std::string& filename, std::ifstream& file) {
   std::error_code status_error;
   if (std::filesystem::is_directory(filename, status_error)) {
     throw TError(filename + ": cannot read the MP file: it is a directory");
   }
-  std::ifstream file(filename, std::ios::in | std::ios::binary);
+  file.open(filename, std::ios::in | std::ios::binary);
   if (!file) {
     const int error = errno;
     throw TError(filename + ": cannot open the MP file: " +
                  (error != 0 ? std::strerror(error) : "unknown error"));
   }
+}
+
+std::unique_ptr<TPatches> TMPParser::LoadMP(const std::string& filename,
+                                            int32_t startyear) {
+  std::ifstream file;
+  OpenMP(filename, file);
   try {
     return LoadMP(file, startyear);
   } catch (const TError& error) {

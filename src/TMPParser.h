@@ -2,6 +2,7 @@
 #define ZELVATRIX_TMPPARSER_H_
 
 #include <cstdint>
+#include <fstream>
 #include <istream>
 #include <memory>
 #include <string>
@@ -24,6 +25,11 @@ class TMPParser {
   // cannot be opened or read, or when its content is malformed.
   static std::unique_ptr<TPatches> LoadMP(const std::string& filename,
                                           int32_t startyear);
+  // Opens `filename` as an MP file into `file`, read as bytes. Throws TError
+  // whose message starts with the file name when it is a directory or
+  // cannot be opened (with the system's reason). Shared by the readers of
+  // the MP file's parts.
+  static void OpenMP(const std::string& filename, std::ifstream& file);
   // Reads an MP file from `stream`; the first value of every population
   // block is stored under `startyear`, the next under startyear + 1, and so
   // on. Returns a new collection owned by the caller. Throws TError, with the

@@ -1,16 +1,13 @@
 #include "TMPResults.h"
 
-#include <cerrno>
 #include <cmath>
-#include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <string_view>
-#include <system_error>
 
 #include "TDecimalReader.h"
 #include "TError.h"
 #include "TLineReader.h"
+#include "TMPParser.h"
 
 namespace {
 
@@ -245,16 +242,8 @@ class ResultsScanner {
 }  // namespace
 
 TViability TMPResults::Load(const std::string& filename) {
-  std::error_code status_error;
-  if (std::filesystem::is_directory(filename, status_error)) {
-    throw TError(filename + ": cannot read the MP file: it is a directory");
-  }
-  std::ifstream file(filename, std::ios::in | std::ios::binary);
-  if (!file) {
-    const int error = errno;
-    throw TError(filename + ": cannot open the MP file: " +
-                 (error != 0 ? std::strerror(error) : "unknown error"));
-  }
+  std::ifstream file;
+  TMPParser::OpenMP(filename, file);
   try {
     return Load(file);
   } catch (const TError& error) {

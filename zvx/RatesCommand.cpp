@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "Commands.h"
-#include "TCsvWriter.h"
 #include "TEnsembleSummary.h"
 #include "TError.h"
 #include "TRangeTables.h"
@@ -83,18 +82,9 @@ int RunRatesCommand(TCommandContext& context) {
     return TEnsembleCommand::Run(context, context.options.files,
                                  TRangeTables::RatesColumns(), analyse);
   }
-  TOutputFile output(context.command, "table", context.options.output,
-                     context.out);
   RateSpread spread;
-  const int status = TEnsembleCommand::Gather(
+  return TEnsembleCommand::GatherThenWrite(
       context, context.options.files, analyse,
       [&](const TTable& rates) { spread.Add(rates); },
-      [&]() {
-        const TTable table = spread.Table();
-        output.Write([&](std::ostream& out) {
-          if (context.options.header) TCsvWriter::WriteHeader(table, out);
-          TCsvWriter::WriteRows(table, out);
-        });
-      });
-  return TEnsembleCommand::Conclude(output, status);
+      [&]() { return spread.Table(); });
 }

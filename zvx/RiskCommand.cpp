@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "Commands.h"
-#include "TCsvWriter.h"
 #include "TEnsembleSummary.h"
 #include "TError.h"
 #include "TMPResults.h"
@@ -131,20 +130,11 @@ class CurveSpread {
 template <typename Spread>
 int Summarise(TCommandContext& context,
               const TEnsembleCommand::Analyse& analyse) {
-  TOutputFile output(context.command, "table", context.options.output,
-                     context.out);
   Spread spread;
-  const int status = TEnsembleCommand::Gather(
+  return TEnsembleCommand::GatherThenWrite(
       context, context.options.files, analyse,
       [&](const TTable& table) { spread.Add(table); },
-      [&]() {
-        const TTable table = spread.Table();
-        output.Write([&](std::ostream& out) {
-          if (context.options.header) TCsvWriter::WriteHeader(table, out);
-          TCsvWriter::WriteRows(table, out);
-        });
-      });
-  return TEnsembleCommand::Conclude(output, status);
+      [&]() { return spread.Table(); });
 }
 
 }  // namespace

@@ -80,24 +80,31 @@ int TEnsembleCommand::Run(TCommandContext& context,
   return Conclude(output, status);
 }
 
+int TEnsembleCommand::GatherThenWrite(TCommandContext& context,
+                                      const std::vector<std::string>& files,
+                                      const Analyse& analyse, const Take& take,
+                                      const std::function<TTable()>& make) {
+  TOutputFile output(context.command, "table", context.options.output,
+                     context.out);
+  const int status = Gather(context, files, analyse, take, [&]() {
+    const TTable table = make();
+    output.Write([&](std::ostream& out) {
+      if (context.options.header) TCsvWriter::WriteHeader(table, out);
+      TCsvWriter::WriteRows(table, out);
+    });
+  });
+  return Conclude(output, status);
+}
+
 int TEnsembleCommand::Summarise(TCommandContext& context,
                                 const std::vector<std::string>& files,
                                 const Analyse& analyse,
                                 const std::string& series_column) {
-  TOutputFile output(context.command, "table", context.options.output,
-                     context.out);
   TEnsembleSummary summary;
-  const int status = Gather(
+  return GatherThenWrite(
       context, files, analyse,
       [&](const TTable& values) { TEnsembleValues::AddTo(values, &summary); },
-      [&]() {
-        const TTable table = summary.Table(series_column);
-        output.Write([&](std::ostream& out) {
-          if (context.options.header) TCsvWriter::WriteHeader(table, out);
-          TCsvWriter::WriteRows(table, out);
-        });
-      });
-  return Conclude(output, status);
+      [&]() { return summary.Table(series_column); });
 }
 
 int TEnsembleCommand::Gather(TCommandContext& context,

@@ -60,6 +60,13 @@ class TEnsembleCommand {
                     const std::vector<std::string>& files,
                     const Analyse& analyse, const Take& take,
                     const Finish& finish);
+  // Analyses the files as Gather does, handing each file's table to
+  // `take`, and once every file is done writes the table `make` returns
+  // (a summary across the files) to the output, whole or not at all.
+  static int GatherThenWrite(TCommandContext& context,
+                             const std::vector<std::string>& files,
+                             const Analyse& analyse, const Take& take,
+                             const std::function<TTable()>& make);
   // Analyses the files as Run does, with `analyse` giving each file's
   // values (a TEnsembleValues table), and writes their summary across the
   // files, TEnsembleSummary::Table(series_column), once every file is done.
