@@ -84,6 +84,20 @@ shift_rates <- function(files, start_year = 1, axis = "y", share = 0.1,
   run_table("rates", files, NULL, settings, jobs, on_error)
 }
 
+# The population model's own viability results, as zvx risk tables them.
+# Only the start year counts among the range settings; the others are
+# their defaults, which the results do not read.
+viability <- function(files,
+                      table = c("summary", "curves", "time", "occupancy"),
+                      start_year = 1, jobs = NULL,
+                      on_error = c("stop", "warn")) {
+  table <- choose_one(table, c("summary", "curves", "time", "occupancy"),
+                      "table")
+  settings <- table_settings(start_year, "y", 0.1, 0, 0, "none", NULL, FALSE,
+                             FALSE, NULL, "centroid", 0)
+  run_table(paste0("risk_", table), files, NULL, settings, jobs, on_error)
+}
+
 # The doubles as zvx writes them, the shortest text that reads back to the
 # same double ("NA" for NA and NaN); for the tests, which compare tables by
 # it.

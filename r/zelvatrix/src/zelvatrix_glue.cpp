@@ -30,11 +30,13 @@
 #include "TEnsembleRunner.h"
 #include "TError.h"
 #include "TMPParser.h"
+#include "TMPResults.h"
 #include "TNumberFormat.h"
 #include "TPatch.h"
 #include "TPatches.h"
 #include "TPipeline.h"
 #include "TRangeTables.h"
+#include "TRiskTables.h"
 #include "TTable.h"
 #include "zelvatrix_r_objects.h"
 
@@ -262,7 +264,11 @@ extern "C" SEXP zelvatrix_read_mp(SEXP file_sexp, SEXP path_sexp,
 }
 
 // One of the tables for `files` (opened as `paths`, their names with "~"
-// expanded): list(table = the data frame of the files that succeeded,
+// expanded), `kind` naming it: "edges", "members", "years", "rates",
+// "compare", or "risk_summary", "risk_curves", "risk_time",
+// "risk_occupancy" for the viability results (of which only the start
+// year of `settings` counts). The result is
+// list(table = the data frame of the files that succeeded,
 // failed = the positions (from 1) of those that failed, failures = their
 // messages, interrupted, unknown_resolution = how many files read,
 // the baseline among them, have no resolution, counted as zvx counts
@@ -312,6 +318,14 @@ extern "C" SEXP zelvatrix_table(SEXP kind_sexp, SEXP files_sexp,
   } else if (kind == "rates") {
     table = TRangeTables::RatesColumns();
     use = TRangeTables::Use::kCompare;
+  } else if (kind == "risk_summary") {
+    table = TRiskTables::SummaryColumns();
+  } else if (kind == "risk_curves") {
+    table = TRiskTables::CurvesColumns();
+  } else if (kind == "risk_time") {
+    table = TRiskTables::TimeColumns();
+  } else if (kind == "risk_occupancy") {
+    table = TRiskTables::OccupancyColumns();
   } else if (kind == "compare") {
     table = TRangeTables::CompareColumns();
     use = TRangeTables::Use::kCompare;
@@ -328,9 +342,32 @@ extern "C" SEXP zelvatrix_table(SEXP kind_sexp, SEXP files_sexp,
     if (!baseline_patches->IsResolutionKnown()) ++unknown_resolution;
   }
 
+  // The viability results are read by their own reader, which skips the
+  // patches and populations that the range tables prepare.
+  const bool risk = kind.compare(0, 5, "risk_") == 0;
+  const int32_t start_year = settings.run.start_year;
+
   // Runs on the worker threads: C++ only.
   const TEnsembleRunner::Work work = [&](std::size_t index) {
     const std::string& file = files[index];
+    if (risk) {
+      TViability results;
+      try {
+        results = TMPResults::Load(paths[index]);
+      } catch (const TError& error) {
+        throw error.WithMessage(AsTyped(error.what(), paths[index], file));
+      }
+      TTable result = TRiskTables::Summary(file, results, start_year);
+      if (kind == "risk_curves") {
+        result = TRiskTables::Curves(file, results);
+      } else if (kind == "risk_time") {
+        result = TRiskTables::Time(file, results, start_year);
+      } else if (kind == "risk_occupancy") {
+        result = TRiskTables::Occupancy(file, results, start_year);
+      }
+      CheckTable(result, file);
+      return result;
+    }
     std::unique_ptr<TPatches> patches;
     try {
       patches = TRangeTables::Prepare(paths[index], settings, use);

@@ -1,0 +1,161 @@
+# viability(): the population model's own viability results, the tables of
+# zvx risk to the bit.
+
+viability_classes <- list(
+  summary = c(file = "character", replications = "integer",
+              duration = "integer", ema = "numeric", sdma = "numeric",
+              ema_se = "numeric", extinction_risk = "numeric",
+              quasi_threshold = "numeric", quasi_extinction_risk = "numeric",
+              explosion_threshold = "numeric", explosion_risk = "numeric",
+              terminal_mean = "numeric", terminal_median = "numeric",
+              terminal_extinction_risk = "numeric",
+              median_quasi_extinction_year = "numeric"),
+  curves = c(file = "character", curve = "character",
+             abundance = "numeric", probability = "numeric"),
+  time = c(file = "character", year_from = "integer", year_to = "integer",
+           quasi_extinction = "numeric",
+           quasi_extinction_cumulative = "numeric", explosion = "numeric",
+           explosion_cumulative = "numeric"),
+  occupancy = c(file = "character", year = "integer", mean = "numeric",
+                sd = "numeric", min = "numeric", max = "numeric"))
+
+risk_fixture <- function() project_file("tests", "data", "zvx", "risk.mp")
+
+# The fixture with the last line of "Min.  Max.  Ter." dropped: three
+# lines for four replications.
+short_risk_mp <- function(file) {
+  lines <- readLines(risk_fixture())
+  writeLines(lines[lines != "20 150 55"], file)
+  file
+}
+
+test_that("the tables of the fixture are its golden tables, worked by hand", {
+  # The golden tables name the fixture as zvx was given it, from its folder.
+  old <- setwd(project_file("tests", "data", "zvx"))
+  on.exit(setwd(old))
+  golden <- list(summary = 2001, curves = 1, time = 2001, occupancy = 2001)
+  for (table in names(golden)) {
+    want <- read.csv(paste0("risk_", table, ".csv"), stringsAsFactors = FALSE,
+                     colClasses = ifelse(viability_classes[[table]] == "numeric",
+                                         "character",
+                                         viability_classes[[table]]),
+                     na.strings = character())
+    for (jobs in list(NULL, 1L, 3L)) {
+      got <- viability("risk.mp", table, start_year = golden[[table]],
+                       jobs = jobs)
+      expect_identical(vapply(got, class, ""), viability_classes[[table]],
+                       label = table)
+      expect_same_table(got, want)
+    }
+  }
+})
+
+cases <- list(
+  list(table = "summary"),
+  list(table = "summary", start_year = 2030),
+  list(table = "curves"),
+  list(table = "time"),
+  list(table = "time", start_year = 1990),
+  list(table = "occupancy", start_year = 2001))
+
+for (case in cases) {
+  label <- paste(names(case), case, sep = "=", collapse = " ")
+  test_that(paste("the data frame is zvx risk's table:", label), {
+    # The fixture, the real files (one without results) and a missing file:
+    # the failed files warn with zvx's message and add no rows.
+    files <- c(risk_fixture(), real_files(),
+               file.path(tempdir(), "no such file.mp"))
+    got <- with_warnings(do.call(viability, c(list(files), case,
+                                               list(on_error = "warn"))))
+    want <- zvx_table("risk", files, case, viability_classes[[case$table]])
+
+    expect_gt(nrow(want$table), 0L)
+    # Every file with results has rows.
+    expect_identical(sort(unique(got$value$file)),
+                     sort(files[!grepl("noresults|no such", files)]))
+    expect_identical(vapply(got$value, class, ""),
+                     viability_classes[[case$table]])
+    expect_same_table(got$value, want$text)
+    expect_equal(got$value, want$table, tolerance = 4 * .Machine$double.eps)
+    messages <- zvx_messages(want$messages)
+    expect_length(messages$failures, 2L)
+    expect_identical(got$messages, messages$failures)
+    expect_identical(got$resolution, character())
+    expect_identical(want$status, 1L)
+  })
+}
+
+test_that("a file without results stops the run with zvx's message", {
+  good <- risk_fixture()
+  without <- real_file("flsnpl_2m_hi_3pops_noresults.mp")
+  if (!file.exists(without)) skip("the real MP files are not found")
+  error <- tryCatch(viability(c(good, without, good)), error = identity)
+  expect_s3_class(error, "zelvatrix_file_error")
+  expect_identical(error$file, without)
+  expect_identical(conditionMessage(error), paste0(
+    without, ": no \"Simulation results\" section: the file holds no ",
+    "simulation results of the population model, or not all of them"))
+  # With on_error = "warn" it warns, and the others keep their rows.
+  for (table in names(viability_classes)) {
+    expect_warning(got <- viability(c(without, good), table,
+                                    on_error = "warn"),
+                   "no \"Simulation results\" section",
+                   class = "zelvatrix_file_warning")
+    expect_identical(got, viability(good, table))
+  }
+})
+
+test_that("a file name starting with ~ is opened and named as typed", {
+  home <- tempfile("home")
+  dir.create(home)
+  old_home <- Sys.getenv("HOME", unset = NA)
+  on.exit({
+    if (is.na(old_home)) Sys.unsetenv("HOME") else Sys.setenv(HOME = old_home)
+    unlink(home, recursive = TRUE)
+  })
+  Sys.setenv(HOME = home)
+  fixture <- file.path(home, "risk.mp")
+  file.copy(risk_fixture(), fixture)
+  for (table in names(viability_classes)) {
+    got <- viability("~/risk.mp", table)
+    expect_identical(unique(got$file), "~/risk.mp")
+    got$file <- fixture
+    expect_identical(got, viability(fixture, table))
+  }
+  # A broken section: the message names the file as typed, the section and
+  # the line.
+  short_risk_mp(file.path(home, "short.mp"))
+  error <- tryCatch(viability("~/short.mp"), error = identity)
+  expect_s3_class(error, "zelvatrix_file_error")
+  expect_identical(error$file, "~/short.mp")
+  expect_match(conditionMessage(error), "^~/short\\.mp: .*Min\\.  Max\\.  Ter\\.")
+  expect_match(conditionMessage(error), "line [0-9]+")
+  expect_false(grepl(home, conditionMessage(error), fixed = TRUE))
+})
+
+test_that("a bad argument of viability() is an error naming it and the value", {
+  f <- "any.mp"
+  bad <- list(
+    list(quote(viability(f, table = "risk")),
+         "`table` must be one of \"summary\", \"curves\", \"time\", \"occupancy\", not \"risk\""),
+    list(quote(viability(f, table = NA)), "`table` must be one of"),
+    list(quote(viability(f, table = c("summary", "time"))),
+         "`table` must be one of"),
+    list(quote(viability(f, table = 1)), "`table` must be one of"),
+    list(quote(viability(f, start_year = 0)),
+         "`start_year` must be a whole year from 1 to 99999999, not 0"),
+    list(quote(viability(f, start_year = 1999.5)), "`start_year` must be"),
+    list(quote(viability(f, jobs = 0)), "`jobs` must be NULL"),
+    list(quote(viability(f, on_error = "ignore")),
+         "`on_error` must be one of \"stop\", \"warn\""),
+    list(quote(viability(character())),
+         "`files` must be a character vector of MP file names"),
+    list(quote(viability(NA_character_)), "`files` must be"),
+    list(quote(viability(1)), "`files` must be"),
+    # The results depend on no range setting.
+    list(quote(viability(f, share = 0.2)), "unused argument (share = 0.2)"))
+  for (row in bad) {
+    expect_error(eval(row[[1]]), row[[2]], fixed = TRUE,
+                 label = deparse(row[[1]]))
+  }
+})
