@@ -479,6 +479,51 @@ TEST(TSvgPlotTest, EveryCoordinateIsFiniteWhateverTheValues) {
   }
 }
 
+// On a quantity abscissa (the risk plot's abundances) the abscissae may be
+// anything too: a point whose abscissa is NaN or infinite is a gap, and the
+// lines, bands and markers stay inside the panel (80 to 660 px across).
+TEST(TSvgPlotTest, QuantityAbscissaIsFiniteWhateverTheAbscissae) {
+  for (const RangeCase& c : Ranges()) {
+    SCOPED_TRACE(c.name);
+    TSvgFigure figure;
+    figure.quantity_abscissa = true;
+    figure.abscissa_include_zero = true;
+    figure.panels.resize(1);
+    TSvgLine line;
+    line.colour = "#0072b2";
+    line.steps = true;
+    line.at = {c.low, c.high, kNaN, kInf, c.low, -kInf, c.high};
+    line.values = {0.25, 0.5, 0.5, 0.75, 0.75, 1, 1};
+    TSvgBand band;
+    band.colour = "#0072b2";
+    band.steps = true;
+    band.at = {c.low, c.high, kInf};
+    band.lower = {0, 0.25, 0.5};
+    band.upper = {0.5, 0.75, 1};
+    figure.panels[0].lines.push_back(line);
+    figure.panels[0].bands.push_back(band);
+    figure.markers = {{c.high, "at the top", "#d55e00"},
+                      {kInf, "not drawn", "#d55e00"}};
+    const std::string svg = TSvgPlot::Render(figure);
+    EXPECT_EQ(NonFiniteCoordinates(svg), std::vector<std::string>());
+    // Runs 1-2 (a step: three points), 5 and 7 (dots); the band's run 1-2
+    // (a step up and back: six points).
+    const std::vector<double> ys = DrawnOrdinates(svg);
+    EXPECT_EQ(ys.size(), 3u + 1u + 1u + 6u);
+    EXPECT_NE(svg.find("data-at=\"" + TNumberFormat::Shortest(c.high) + "\""),
+              std::string::npos);
+    EXPECT_EQ(svg.find("not drawn"), std::string::npos);
+    for (const std::string x : {" cx=\"", " x1=\""}) {
+      for (std::size_t at = svg.find(x); at != std::string::npos;
+           at = svg.find(x, at + 1)) {
+        const double v = std::strtod(svg.c_str() + at + x.size(), nullptr);
+        EXPECT_GE(v, 80.0);
+        EXPECT_LE(v, 660.0);
+      }
+    }
+  }
+}
+
 // Without infinite values the legend is as the caller made it.
 TEST(TSvgPlotTest, LegendCountsOnlyInfiniteValues) {
   TSvgFigure figure;

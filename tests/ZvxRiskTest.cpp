@@ -124,6 +124,14 @@ TEST(ZvxRiskTest, OptionsThatDoNotFitAreUsageErrors) {
       {{"risk", "--ensemble", "--table", "occupancy", file},
        "'--ensemble' is not available for zvx risk --table occupancy"},
       {{"edges", "--table", "curves", file}, "'--table' is not available"},
+      // The risk plot belongs to zvx plot, and draws to a file only.
+      {{"risk", "--risk", file}, "'--risk' is not available for zvx risk"},
+      {{"years", "--risk", file}, "'--risk' is not available for zvx years"},
+      {{"plot", "--risk", "--table", "curves", "--output", "r.svg", file},
+       "'--table' is not available for zvx plot"},
+      {{"plot", "--risk=yes", "--output", "r.svg", file},
+       "option '--risk' takes no value"},
+      {{"plot", "--risk", file}, "--output FILE.svg is required"},
   };
   for (const auto& c : cases) {
     const RunResult result = Zvx(c.args);

@@ -272,6 +272,164 @@ class FailedFile(unittest.TestCase):
         self.assertIn("Range edges and occupied area of 1 file (1 failed)", texts)
 
 
+RISK = os.path.join(DATA, "zvx", "risk.mp")
+
+
+def risk_copy(name, minima, threshold):
+    """risk.mp with other replication minima (the first column of
+    "Min.  Max.  Ter.") and another quasi-extinction threshold."""
+    with open(RISK) as f:
+        lines = f.read().split("\n")
+    at = lines.index("Min.  Max.  Ter.")
+    for k, low in enumerate(minima):
+        fields = lines[at + 1 + k].split()
+        lines[at + 1 + k] = " ".join([low] + fields[1:])
+    # One management line after "1 (pop mgmnt)", then the threshold.
+    quasi = lines.index("1 (pop mgmnt)") + 2
+    assert lines[quasi] == "10.0", lines[quasi]
+    lines[quasi] = threshold
+    path = os.path.join(WORK, name)
+    with open(path, "w") as f:
+        f.write("\n".join(lines))
+    return path
+
+
+def drawn_steps(root):
+    """Each step line of the risk panel: (file, abundances, probabilities,
+    points), the numbers as the data attributes give them."""
+    for group in root.iter(SVG + "g"):
+        if group.get("class") != "line":
+            continue
+        for element in group:
+            yield (group.get("data-file"),
+                   [float(a) for a in element.get("data-at").split()],
+                   [float(p) for p in element.get("data-values").split()],
+                   points(element))
+
+
+def markers(root):
+    return [(float(m.get("data-at")), float(m.get("x1")))
+            for m in root.iter(SVG + "line") if m.get("class") == "marker"]
+
+
+def type7(values, p):
+    """R's quantile(type = 7) of a short list."""
+    values = sorted(values)
+    h = (len(values) - 1) * p
+    low = math.floor(h)
+    high = min(low + 1, len(values) - 1)
+    return values[low] + (h - low) * (values[high] - values[low])
+
+
+class RiskPlot(unittest.TestCase):
+    """zvx plot --risk: the interval-risk curves as step lines whose points
+    are the rows of zvx risk --table curves, the thresholds as dashed
+    vertical lines, the --ensemble band on the grid of zvx risk --ensemble."""
+
+    @classmethod
+    def setUpClass(cls):
+        # Minima 3 7 15 40 (sorted, as the population model writes them),
+        # threshold 25: the grid of the two files reaches 40.
+        cls.other = risk_copy("risk_other.mp", ["3", "7", "15", "40"], "25.0")
+
+    def check_steps(self, line, xs, ys):
+        """A step line: each probability holds up to the next abundance,
+        where the line rises vertically; pixels affine in the numbers."""
+        _, at, values, drawn = line
+        expected = []
+        for i in range(len(at)):
+            if i > 0:
+                expected.append((at[i], values[i - 1]))
+            expected.append((at[i], values[i]))
+        self.assertEqual(len(drawn), len(expected))
+        for (a, p), (x, y) in zip(expected, drawn):
+            xs.add(a, x)
+            ys.add(p, y)
+
+    def test_step_points_are_the_curve_table(self):
+        result, root = plot("risk.svg", "--risk", RISK, self.other)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        want = {}
+        for r in table("risk", "--table", "curves", RISK, self.other):
+            if r["curve"] == "interval":
+                entry = want.setdefault(r["file"], ([], []))
+                entry[0].append(float(r["abundance"]))
+                entry[1].append(float(r["probability"]))
+        self.assertEqual(want[RISK], ([0, 5, 12, 20], [0.25, 0.5, 0.75, 1]))
+        lines = list(drawn_steps(root))
+        self.assertEqual({f: (a, p) for f, a, p, _ in lines}, want)
+        xs, ys = AffineCheck(), AffineCheck()
+        for line in lines:
+            self.check_steps(line, xs, ys)
+        # One dashed line per distinct threshold, where the abscissa puts it.
+        found = markers(root)
+        self.assertEqual([a for a, _ in found], [10, 25])
+        for a, x in found:
+            xs.add(a, x)
+        xs.check(self)
+        ys.check(self)
+        texts = [t.text for t in root.iter(SVG + "text")]
+        self.assertIn("quasi-extinction threshold 10", texts)
+        self.assertIn("quasi-extinction threshold 25", texts)
+        self.assertIn("Interval risk of 2 files", texts)
+
+    def test_one_file_axes_from_zero(self):
+        result, root = plot("risk_one.svg", "--risk", RISK)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual([a for a, _ in markers(root)], [10])
+        # The abscissa's ticks (under the panel) and the probability's.
+        middle = [t.text for t in root.iter(SVG + "text")
+                  if t.get("text-anchor") == "middle"]
+        self.assertEqual(middle, ["0", "5", "10", "15", "20",
+                                  "Abundance (individuals)"])
+        end = [t.text for t in root.iter(SVG + "text")
+               if t.get("text-anchor") == "end"]
+        self.assertEqual(end, ["0.0", "0.2", "0.4", "0.6", "0.8", "1.0"])
+        for number in coordinates(root):
+            self.assertTrue(math.isfinite(float(number)), number)
+
+    def test_ensemble_median_and_band_on_the_common_grid(self):
+        result, root = plot("risk_ensemble.svg", "--risk", "--ensemble",
+                            RISK, self.other)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        minima = [[0, 5, 12, 20], [3, 7, 15, 40]]
+        grid = [40.0 * k / 100 for k in range(101)]
+        at_grid = [[sum(m <= a for m in ms) / 4 for ms in minima] for a in grid]
+        band = [g for g in root.iter(SVG + "g") if g.get("class") == "band"]
+        self.assertEqual(len(band), 1)
+        (polygon,) = list(band[0])
+        self.assertEqual([float(a) for a in polygon.get("data-at").split()], grid)
+        lower = [float(v) for v in polygon.get("data-lower").split()]
+        upper = [float(v) for v in polygon.get("data-upper").split()]
+        ((_, at, median, _),) = list(drawn_steps(root))
+        self.assertEqual(at, grid)
+        for k, values in enumerate(at_grid):
+            self.assertAlmostEqual(median[k], type7(values, 0.5), delta=1e-12)
+            self.assertAlmostEqual(lower[k], type7(values, 0.025), delta=1e-12)
+            self.assertAlmostEqual(upper[k], type7(values, 0.975), delta=1e-12)
+        # At 12.8 the files stand at 3/4 (0 5 12) and 2/4 (3 7).
+        self.assertEqual(grid[32], 12.8)
+        self.assertAlmostEqual(median[32], 0.625, delta=1e-12)
+        self.assertAlmostEqual(lower[32], 0.5 + 0.025 * 0.25, delta=1e-12)
+        self.assertAlmostEqual(upper[32], 0.5 + 0.975 * 0.25, delta=1e-12)
+        # The same numbers as the table of zvx risk --ensemble.
+        rows = [r for r in table("risk", "--table", "curves", "--ensemble",
+                                 RISK, self.other) if r["curve"] == "interval"]
+        self.assertEqual([float(r["median"]) for r in rows], median)
+        self.assertEqual([float(r["lower"]) for r in rows], lower)
+        self.assertEqual([float(r["upper"]) for r in rows], upper)
+        self.assertEqual([a for a, _ in markers(root)], [10, 25])
+
+    def test_file_without_results_fails_alone(self):
+        result, root = plot("risk_failed.svg", "--risk", FIXTURES[0], RISK)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn(FIXTURES[0] + ": ", result.stderr)
+        self.assertIn("zvx plot: 1 of 2 files failed", result.stderr)
+        self.assertEqual([f for f, _, _, _ in drawn_steps(root)], [RISK])
+        texts = [t.text for t in root.iter(SVG + "text")]
+        self.assertIn("Interval risk of 1 file (1 failed)", texts)
+
+
 if __name__ == "__main__":
     os.makedirs(WORK, exist_ok=True)
     unittest.main(argv=sys.argv[:1], verbosity=2)

@@ -45,7 +45,10 @@ const std::vector<TZvxCommand>& ZvxCommands() {
        "occupied area per year. With --ensemble, per edge the median line and\n"
        "the band from the 2.5 % to the 97.5 % quantile across the files, the\n"
        "numbers of zvx edges --ensemble and zvx years --ensemble. A year\n"
-       "without a value leaves a gap in its line.\n"},
+       "without a value leaves a gap in its line. With --risk, the\n"
+       "interval-risk curves of the viability results instead, one step\n"
+       "line per file (or the median and band), the quasi-extinction\n"
+       "thresholds dashed.\n"},
   };
   return commands;
 }

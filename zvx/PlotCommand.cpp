@@ -1,19 +1,25 @@
 // zvx plot: the edges' ordinates and the occupied area per year as one SVG
 // picture, one line per file and edge, or with --ensemble the median and
-// the 2.5 % to 97.5 % band across the files.
+// the 2.5 % to 97.5 % band across the files. With --risk, the interval-risk
+// curves of the viability results instead, with the quasi-extinction
+// thresholds marked.
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "Commands.h"
+#include "TCurveGrid.h"
 #include "TEnsembleSummary.h"
 #include "TEnsembleValues.h"
 #include "TError.h"
+#include "TMPResults.h"
 #include "TNumberFormat.h"
 #include "TRangeTables.h"
+#include "TRiskTables.h"
 #include "TSvgPlot.h"
 
 namespace {
@@ -329,6 +335,193 @@ TSvgFigure Plot::Figure(std::size_t failed) const {
   return figure;
 }
 
+// The curve of the risk plot and the row that carries a file's
+// quasi-extinction threshold in the table of its values.
+const char* const kIntervalCurve = "interval";
+const char* const kThresholdRow = "quasi_threshold";
+
+// The interval-risk curve of a file, P(minimum <= a) at each distinct
+// minimum abundance a, then a row kThresholdRow with the quasi-extinction
+// threshold as its abundance and no probability.
+TTable AnalyseRisk(const std::string& file) {
+  const TViability results = TMPResults::Load(file);
+  const TTable curves = TRiskTables::Curves(file, results);
+  TTable values = TRiskTables::CurvesColumns();
+  const auto& names = curves.GetTexts(1);
+  for (std::size_t row = 0; row < curves.GetNumRows(); ++row) {
+    if (names[row] != kIntervalCurve) continue;
+    values.AddRow({file, names[row], curves.GetDoubles(2)[row],
+                   curves.GetDoubles(3)[row]});
+  }
+  values.AddRow({file, kThresholdRow, results.quasi_threshold, NAN});
+  return values;
+}
+
+// The interval-risk curves, gathered in file order.
+class RiskPlot {
+ public:
+  explicit RiskPlot(bool ensemble) : ensemble_(ensemble) {}
+
+  void Take(const TTable& values) {
+    TTable curve = TRiskTables::CurvesColumns();
+    const auto& names = values.GetTexts(1);
+    for (std::size_t row = 0; row < values.GetNumRows(); ++row) {
+      const double abundance = values.GetDoubles(2)[row];
+      if (names[row] == kThresholdRow) {
+        AddThreshold(abundance);
+        continue;
+      }
+      curve.AddRow({values.GetTexts(0)[row], names[row], abundance,
+                    values.GetDoubles(3)[row]});
+    }
+    ++analysed_;
+    if (ensemble_) {
+      grid_.Add(curve);
+    } else {
+      files_.push_back(
+          {values.GetNumRows() > 0 ? values.GetTexts(0)[0] : "", curve});
+    }
+  }
+
+  TSvgFigure Figure(std::size_t failed) const;
+
+ private:
+  void AddThreshold(double threshold) {
+    if (std::find(thresholds_.begin(), thresholds_.end(), threshold) ==
+        thresholds_.end()) {
+      thresholds_.push_back(threshold);
+    }
+  }
+  void PerFile(TSvgFigure* figure) const;
+  void Summary(TSvgFigure* figure) const;
+
+  const bool ensemble_;
+  std::size_t analysed_ = 0;
+  std::vector<double> thresholds_;  // distinct, in the order first met
+  std::vector<FileValues> files_;
+  TCurveGrid grid_;
+};
+
+void RiskPlot::PerFile(TSvgFigure* figure) const {
+  const std::size_t count = files_.size();
+  const std::string folder = CommonFolder(files_);
+  figure->legend.push_back({{}, count > 1 ? "Files, darkest first" : "File"});
+  if (!folder.empty()) {
+    figure->legend.push_back(
+        {{}, "in " + TSvgPlot::Shorten(folder, kLegendNameLength)});
+  }
+  std::vector<TSvgLine>& lines = figure->panels[0].lines;
+  for (std::size_t i = 0; i < count; ++i) {
+    // Files told apart by lighter shades, as in the edges' plot.
+    const double tint = count > 1 ? 0.6 * static_cast<double>(i) /
+                                        static_cast<double>(count - 1)
+                                  : 0.0;
+    TSvgLine line;
+    line.series = kIntervalCurve;
+    line.file = files_[i].file;
+    line.colour = TSvgPlot::Tint(kFirstEdgeColour, tint);
+    line.width = count > 10 ? 1.0 : 1.5;
+    line.steps = true;
+    line.at = files_[i].values.GetDoubles(2);
+    line.values = files_[i].values.GetDoubles(3);
+    lines.push_back(std::move(line));
+    if (i + 1 < kLegendFiles || count == kLegendFiles) {
+      figure->legend.push_back(
+          {{{lines.back().colour, false, false}},
+           TSvgPlot::Shorten(files_[i].file.substr(folder.size()),
+                             kLegendNameLength)});
+    } else if (i + 1 == kLegendFiles) {
+      figure->legend.push_back(
+          {{},
+           "and " + TNumberFormat::Integer(static_cast<int64_t>(count - i)) +
+               " more files, in lighter shades"});
+    }
+  }
+  // The lightest drawn first, so that the first files stay on top.
+  std::reverse(lines.begin(), lines.end());
+}
+
+void RiskPlot::Summary(TSvgFigure* figure) const {
+  for (const std::string& name : grid_.Names()) {
+    const std::vector<double> grid = grid_.Grid(name);
+    const std::vector<TSpread> spreads = grid_.Spreads(name);
+    TSvgBand band;
+    band.series = name;
+    band.colour = kFirstEdgeColour;
+    band.steps = true;
+    TSvgLine median;
+    median.series = name;
+    median.colour = kFirstEdgeColour;
+    median.width = 2.2;
+    median.steps = true;
+    for (std::size_t k = 0; k < grid.size(); ++k) {
+      band.at.push_back(grid[k]);
+      band.lower.push_back(spreads[k].lower);
+      band.upper.push_back(spreads[k].upper);
+      median.at.push_back(grid[k]);
+      median.values.push_back(spreads[k].median);
+    }
+    figure->panels[0].bands.push_back(std::move(band));
+    figure->panels[0].lines.push_back(std::move(median));
+  }
+  figure->legend.push_back(
+      {{{kFirstEdgeColour, false, true}, {kFirstEdgeColour, false, false}},
+       "median and band"});
+  figure->legend.push_back(
+      {{},
+       "across n = " + TNumberFormat::Integer(static_cast<int64_t>(analysed_)) +
+           (analysed_ == 1 ? " file" : " files")});
+  figure->legend.push_back({{}, "band: 2.5 % to 97.5 % quantiles"});
+  figure->legend.push_back({{},
+                            "on 0 and " +
+                                TNumberFormat::Integer(TCurveGrid::kSteps) +
+                                " equal steps"});
+  figure->legend.push_back({{}, "up to the largest minimum"});
+}
+
+TSvgFigure RiskPlot::Figure(std::size_t failed) const {
+  TSvgFigure figure;
+  const std::string files =
+      TNumberFormat::Integer(static_cast<int64_t>(analysed_)) +
+      (analysed_ == 1 ? " file" : " files");
+  figure.title =
+      (ensemble_ ? "Interval risk across " : "Interval risk of ") + files;
+  if (failed > 0) {
+    figure.title += " (" +
+                    TNumberFormat::Integer(static_cast<int64_t>(failed)) +
+                    " failed)";
+  }
+  figure.subtitle =
+      "the share of replications whose minimum total abundance is at or "
+      "below each abundance";
+  figure.year_title = "Abundance (individuals)";
+  figure.quantity_abscissa = true;
+  figure.abscissa_include_zero = true;
+  figure.panels.resize(1);
+  figure.panels[0].name = "risk";
+  figure.panels[0].title = "Probability of falling to or below the abundance";
+  figure.panels[0].include_zero = true;
+  figure.legend_title = ensemble_ ? "Ensemble" : "Lines";
+  if (ensemble_) {
+    Summary(&figure);
+  } else {
+    PerFile(&figure);
+  }
+  for (double threshold : thresholds_) {
+    figure.markers.push_back(
+        {threshold,
+         "quasi-extinction threshold " + TNumberFormat::Shortest(threshold),
+         kSecondEdgeColour});
+  }
+  if (!thresholds_.empty()) {
+    figure.legend.push_back({{{kSecondEdgeColour, true, false}},
+                             thresholds_.size() == 1
+                                 ? "quasi-extinction threshold"
+                                 : "quasi-extinction thresholds"});
+  }
+  return figure;
+}
+
 }  // namespace
 
 int RunPlotCommand(TCommandContext& context) {
@@ -341,6 +534,23 @@ int RunPlotCommand(TCommandContext& context) {
     throw TError("no FILE given", TError::Kind::kUsage);
   }
   TOutputFile output("plot", "picture", context.options.output, context.out);
+  if (context.options.risk_plot) {
+    RiskPlot plot(context.options.ensemble);
+    std::size_t taken = 0;
+    const int status = TEnsembleCommand::Gather(
+        context, context.options.files, AnalyseRisk,
+        [&](const TTable& values) {
+          plot.Take(values);
+          ++taken;
+        },
+        [&]() {
+          output.Write([&](std::ostream& out) {
+            out << TSvgPlot::Render(
+                plot.Figure(context.options.files.size() - taken));
+          });
+        });
+    return TEnsembleCommand::Conclude(output, status);
+  }
   Plot plot(settings, context.options.ensemble);
   std::size_t taken = 0;
   const int status = TEnsembleCommand::Gather(

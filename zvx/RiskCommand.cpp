@@ -11,16 +11,13 @@
 #include <vector>
 
 #include "Commands.h"
+#include "TCurveGrid.h"
 #include "TEnsembleSummary.h"
 #include "TError.h"
 #include "TMPResults.h"
 #include "TRiskTables.h"
 
 namespace {
-
-// Abundances of the common grid of --ensemble curves: 0 and 100 equal
-// steps up to the largest abundance of the curve's column in any file.
-constexpr int kGridSteps = 100;
 
 TTable SpreadColumns(
     const std::vector<std::pair<std::string, TTable::Type>>& leading) {
@@ -67,64 +64,23 @@ class SummarySpread {
 // Every file's risk curves, evaluated at the end on a common grid.
 class CurveSpread {
  public:
-  void Add(const TTable& curves) {
-    const auto& names = curves.GetTexts(curves.ColumnOf("curve"));
-    const auto& abundances = curves.GetDoubles(curves.ColumnOf("abundance"));
-    const auto& probabilities =
-        curves.GetDoubles(curves.ColumnOf("probability"));
-    std::map<std::string, Curve> of_file;
-    for (std::size_t row = 0; row < curves.GetNumRows(); ++row) {
-      if (std::find(order_.begin(), order_.end(), names[row]) == order_.end()) {
-        order_.push_back(names[row]);
-      }
-      of_file[names[row]].push_back({abundances[row], probabilities[row]});
-      largest_[names[row]] = std::max(largest_[names[row]], abundances[row]);
-    }
-    for (auto& [name, curve] : of_file)
-      curves_[name].push_back(std::move(curve));
-  }
+  void Add(const TTable& curves) { grid_.Add(curves); }
   TTable Table() const {
     TTable table = SpreadColumns(
         {{"curve", TTable::Type::kText}, {"abundance", TTable::Type::kDouble}});
-    for (const std::string& name : order_) {
-      const bool upper = name == "explosion";
-      const double top = largest_.at(name);
-      for (int k = 0; k <= kGridSteps; ++k) {
-        const double a = top * k / kGridSteps;
-        std::vector<double> at;
-        for (const Curve& curve : curves_.at(name))
-          at.push_back(Eval(curve, a, upper));
-        const TSpread spread = TEnsembleSummary::Spread(at);
-        table.AddRow(
-            {name, a, spread.n, spread.median, spread.lower, spread.upper});
+    for (const std::string& name : grid_.Names()) {
+      const std::vector<double> grid = grid_.Grid(name);
+      const std::vector<TSpread> spreads = grid_.Spreads(name);
+      for (std::size_t k = 0; k < grid.size(); ++k) {
+        table.AddRow({name, grid[k], spreads[k].n, spreads[k].median,
+                      spreads[k].lower, spreads[k].upper});
       }
     }
     return table;
   }
 
  private:
-  // (abundance, probability), abundances ascending.
-  using Curve = std::vector<std::pair<double, double>>;
-
-  // The step function of a file's curve at `a`: P(X <= a) is the value at
-  // the last abundance at or below a (0 below all); P(X >= a) the value at
-  // the first abundance at or above a (0 above all).
-  static double Eval(const Curve& curve, double a, bool upper) {
-    if (upper) {
-      const auto it = std::lower_bound(
-          curve.begin(), curve.end(), a,
-          [](const auto& point, double v) { return point.first < v; });
-      return it == curve.end() ? 0.0 : it->second;
-    }
-    const auto it = std::upper_bound(
-        curve.begin(), curve.end(), a,
-        [](double v, const auto& point) { return v < point.first; });
-    return it == curve.begin() ? 0.0 : std::prev(it)->second;
-  }
-
-  std::vector<std::string> order_;
-  std::map<std::string, double> largest_;
-  std::map<std::string, std::vector<Curve>> curves_;
+  TCurveGrid grid_;
 };
 
 template <typename Spread>

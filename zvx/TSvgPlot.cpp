@@ -171,11 +171,33 @@ class Writer {
 
  private:
   void YearRange();
+  void QuantityRange();
+  void Markers(double top, bool first);
+  // Where entry i of a line or band stands on the abscissa.
+  double Abscissa(const std::vector<int64_t>& years,
+                  const std::vector<double>& at, std::size_t i) const {
+    return figure_.quantity_abscissa ? at[i] : static_cast<double>(years[i]);
+  }
+  std::size_t Count(const std::vector<int64_t>& years,
+                    const std::vector<double>& at) const {
+    return figure_.quantity_abscissa ? at.size() : years.size();
+  }
+  // Whether entry i may be drawn: a quantity abscissa may be a gap.
+  bool Placed(const std::vector<double>& at, std::size_t i) const {
+    return !figure_.quantity_abscissa || std::isfinite(at[i]);
+  }
+  std::string Place(const std::vector<int64_t>& years,
+                    const std::vector<double>& at, std::size_t begin,
+                    std::size_t end) const;
   void Panel(const TSvgPanel& panel, double top, bool last);
   void Line(const TSvgLine& line, const TSvgAxis& axis, double top);
   void Band(const TSvgBand& band, const TSvgAxis& axis, double top);
   void Legend();
   double X(double year) const {
+    // The axis scales a quantity without overflow, whatever its range.
+    if (figure_.quantity_abscissa) {
+      return kPlotLeft + abscissa_.Fraction(year) * (kPlotRight - kPlotLeft);
+    }
     return kPlotLeft + (year - first_year_) / (last_year_ - first_year_) *
                            (kPlotRight - kPlotLeft);
   }
@@ -191,6 +213,7 @@ class Writer {
   std::string svg_;
   double first_year_ = 0.0;
   double last_year_ = 1.0;
+  TSvgAxis abscissa_ = TSvgAxis::ForValues(0.0, 1.0);
 };
 
 Writer::Writer(const TSvgFigure& figure)
@@ -243,6 +266,32 @@ void Writer::YearRange() {
   last_year_ = static_cast<double>(last);
 }
 
+// The axis of the finite abscissae of the lines, bands and markers.
+void Writer::QuantityRange() {
+  double low = INFINITY;
+  double high = -INFINITY;
+  auto take = [&](double v) {
+    if (!std::isfinite(v)) return;
+    low = std::min(low, v);
+    high = std::max(high, v);
+  };
+  for (const TSvgPanel& panel : figure_.panels) {
+    for (const TSvgLine& line : panel.lines) {
+      for (double v : line.at) take(v);
+    }
+    for (const TSvgBand& band : panel.bands) {
+      for (double v : band.at) take(v);
+    }
+  }
+  for (const TSvgMarker& marker : figure_.markers) take(marker.at);
+  if (figure_.abscissa_include_zero) take(0.0);
+  if (!(low <= high)) {
+    low = 0.0;
+    high = 1.0;
+  }
+  abscissa_ = TSvgAxis::ForValues(low, high);
+}
+
 // Splits the years into runs of consecutive entries with values: the
 // polylines of a line, the polygons of a band.
 template <typename HasValue, typename Emit>
@@ -280,23 +329,36 @@ std::string Years(const std::vector<int64_t>& years, std::size_t begin,
   return text;
 }
 
+std::string Writer::Place(const std::vector<int64_t>& years,
+                          const std::vector<double>& at, std::size_t begin,
+                          std::size_t end) const {
+  if (figure_.quantity_abscissa) {
+    return " data-at=\"" + Numbers(at, begin, end) + "\"";
+  }
+  return " data-years=\"" + Years(years, begin, end) + "\"";
+}
+
 void Writer::Line(const TSvgLine& line, const TSvgAxis& axis, double top) {
   svg_ += "<g class=\"line\" data-series=\"" + TSvgPlot::Escape(line.series) +
           "\" data-file=\"" + TSvgPlot::Escape(line.file) + "\" stroke=\"" +
           line.colour + "\" stroke-width=\"" + Px(line.width) + "\"" +
           (line.dashed ? " stroke-dasharray=\"6 3\"" : "") +
           " fill=\"none\" stroke-linejoin=\"round\">\n";
-  const std::size_t count = std::min(line.years.size(), line.values.size());
+  const std::size_t count =
+      std::min(Count(line.years, line.at), line.values.size());
   ForEachRun(
-      count, [&](std::size_t i) { return std::isfinite(line.values[i]); },
+      count,
+      [&](std::size_t i) {
+        return std::isfinite(line.values[i]) && Placed(line.at, i);
+      },
       [&](std::size_t begin, std::size_t end) {
-        const std::string data =
-            " data-years=\"" + Years(line.years, begin, end) +
-            "\" data-values=\"" + Numbers(line.values, begin, end) + "\"";
+        const std::string data = Place(line.years, line.at, begin, end) +
+                                 " data-values=\"" +
+                                 Numbers(line.values, begin, end) + "\"";
         if (end - begin == 1) {
           // A lone year has no segment to draw: a dot instead.
           svg_ += "<circle cx=\"" +
-                  Px(X(static_cast<double>(line.years[begin]))) + "\" cy=\"" +
+                  Px(X(Abscissa(line.years, line.at, begin))) + "\" cy=\"" +
                   Px(Y(line.values[begin], axis, top)) + "\" r=\"" +
                   Px(line.width + 1.0) + "\" fill=\"" + line.colour +
                   "\" stroke=\"none\"" + data + "/>\n";
@@ -304,9 +366,12 @@ void Writer::Line(const TSvgLine& line, const TSvgAxis& axis, double top) {
         }
         svg_ += "<polyline points=\"";
         for (std::size_t i = begin; i < end; ++i) {
+          const std::string x = Px(X(Abscissa(line.years, line.at, i)));
           if (i > begin) svg_ += ' ';
-          svg_ += Px(X(static_cast<double>(line.years[i]))) + "," +
-                  Px(Y(line.values[i], axis, top));
+          if (i > begin && line.steps) {
+            svg_ += x + "," + Px(Y(line.values[i - 1], axis, top)) + " ";
+          }
+          svg_ += x + "," + Px(Y(line.values[i], axis, top));
         }
         svg_ += "\"" + data + "/>\n";
       });
@@ -317,19 +382,25 @@ void Writer::Band(const TSvgBand& band, const TSvgAxis& axis, double top) {
   svg_ += "<g class=\"band\" data-series=\"" + TSvgPlot::Escape(band.series) +
           "\" fill=\"" + band.colour +
           "\" fill-opacity=\"0.25\" stroke=\"none\">\n";
-  const std::size_t count = band.years.size();
+  const std::size_t count = Count(band.years, band.at);
   ForEachRun(
       count,
       [&](std::size_t i) {
-        return std::isfinite(band.lower[i]) && std::isfinite(band.upper[i]);
+        return std::isfinite(band.lower[i]) && std::isfinite(band.upper[i]) &&
+               Placed(band.at, i);
       },
       [&](std::size_t begin, std::size_t end) {
         // Along the upper bound, back along the lower one; a lone year is a
-        // vertical bar one year wide.
-        const double half = end - begin == 1 ? 0.25 : 0.0;
+        // vertical bar one year wide (a line on a quantity abscissa).
+        const double half =
+            end - begin == 1 && !figure_.quantity_abscissa ? 0.25 : 0.0;
         std::string points;
         for (std::size_t i = begin; i < end; ++i) {
-          const double year = static_cast<double>(band.years[i]);
+          const double year = Abscissa(band.years, band.at, i);
+          if (i > begin && band.steps) {
+            points +=
+                Px(X(year)) + "," + Px(Y(band.upper[i - 1], axis, top)) + " ";
+          }
           points += Px(X(year - (i == begin ? half : 0.0))) + "," +
                     Px(Y(band.upper[i], axis, top)) + " ";
           if (half > 0.0) {
@@ -338,17 +409,21 @@ void Writer::Band(const TSvgBand& band, const TSvgAxis& axis, double top) {
           }
         }
         for (std::size_t i = end; i-- > begin;) {
-          const double year = static_cast<double>(band.years[i]);
+          const double year = Abscissa(band.years, band.at, i);
           if (half > 0.0) {
             points += Px(X(year + half)) + "," +
                       Px(Y(band.lower[i], axis, top)) + " ";
           }
           points += Px(X(year - (i == begin ? half : 0.0))) + "," +
                     Px(Y(band.lower[i], axis, top));
+          if (i > begin && band.steps) {
+            points +=
+                " " + Px(X(year)) + "," + Px(Y(band.lower[i - 1], axis, top));
+          }
           if (i > begin) points += ' ';
         }
-        svg_ += "<polygon points=\"" + points + "\" data-years=\"" +
-                Years(band.years, begin, end) + "\" data-lower=\"" +
+        svg_ += "<polygon points=\"" + points + "\"" +
+                Place(band.years, band.at, begin, end) + " data-lower=\"" +
                 Numbers(band.lower, begin, end) + "\" data-upper=\"" +
                 Numbers(band.upper, begin, end) + "\"/>\n";
       });
@@ -376,13 +451,18 @@ void Writer::Panel(const TSvgPanel& panel, double top, bool last) {
   }
   // Year ticks under every panel, their labels under the last.
   const std::vector<double> years =
-      TSvgAxis::RoundTicks(first_year_, last_year_, 1.0);
-  for (double year : years) {
-    const double x = X(year);
+      figure_.quantity_abscissa
+          ? abscissa_.GetTicks()
+          : TSvgAxis::RoundTicks(first_year_, last_year_, 1.0);
+  for (std::size_t i = 0; i < years.size(); ++i) {
+    const double x = X(years[i]);
     svg_ += "<line x1=\"" + Px(x) + "\" y1=\"" + Px(bottom) + "\" x2=\"" +
             Px(x) + "\" y2=\"" + Px(bottom + 5.0) +
             "\" stroke=\"#808080\" stroke-width=\"1\"/>\n";
-    Text(x, bottom + 18.0, Fixed(year, 0), 11, "middle");
+    Text(x, bottom + 18.0,
+         figure_.quantity_abscissa ? abscissa_.GetLabels()[i]
+                                   : Fixed(years[i], 0),
+         11, "middle");
   }
   if (last) {
     Text((kPlotLeft + kPlotRight) / 2.0, bottom + 38.0, figure_.year_title, 12,
@@ -390,11 +470,32 @@ void Writer::Panel(const TSvgPanel& panel, double top, bool last) {
   }
   for (const TSvgBand& band : panel.bands) Band(band, axis, top);
   for (const TSvgLine& line : panel.lines) Line(line, axis, top);
+  Markers(top, top == kFirstPanelTop);
   if (panel.lines.empty() && panel.bands.empty()) {
     Text((kPlotLeft + kPlotRight) / 2.0, top + kPanelHeight / 2.0, "no values",
          12, "middle", " fill=\"#808080\"");
   }
   svg_ += "</g>\n";
+}
+
+void Writer::Markers(double top, bool first) {
+  if (!figure_.quantity_abscissa) return;
+  double label_y = top + 14.0;
+  for (const TSvgMarker& marker : figure_.markers) {
+    if (!std::isfinite(marker.at)) continue;
+    const double x = X(marker.at);
+    svg_ += "<line class=\"marker\" data-at=\"" +
+            TNumberFormat::Shortest(marker.at) + "\" x1=\"" + Px(x) +
+            "\" y1=\"" + Px(top) + "\" x2=\"" + Px(x) + "\" y2=\"" +
+            Px(top + kPanelHeight) + "\" stroke=\"" + marker.colour +
+            "\" stroke-width=\"1.5\" stroke-dasharray=\"5 4\"/>\n";
+    // Labels one under the other, so that close thresholds stay legible.
+    if (first) {
+      Text(x + 4.0, label_y, marker.label, 11, "start",
+           (" fill=\"" + marker.colour + "\"").c_str());
+      label_y += 14.0;
+    }
+  }
 }
 
 void Writer::Legend() {
@@ -426,7 +527,11 @@ void Writer::Legend() {
 }
 
 std::string Writer::Render() {
-  YearRange();
+  if (figure_.quantity_abscissa) {
+    QuantityRange();
+  } else {
+    YearRange();
+  }
   const double height =
       kFirstPanelTop +
       static_cast<double>(figure_.panels.size()) * (kPanelHeight + kPanelGap) +

@@ -10,7 +10,13 @@
 // a year without a value leaves a gap instead of a drop to 0.
 struct TSvgLine {
   std::vector<int64_t> years;
+  // Instead of `years` when the figure's abscissa is a quantity: where each
+  // value stands on it; a point whose abscissa is not finite is a gap.
+  std::vector<double> at;
   std::vector<double> values;
+  // Drawn as a step function: each value holds from its abscissa up to the
+  // next one, where the line rises or falls vertically.
+  bool steps = false;
   std::string colour;  // "#rrggbb"
   double width = 1.5;
   bool dashed = false;
@@ -24,6 +30,8 @@ struct TSvgLine {
 // in a light tint of its colour; a run of years with values is one polygon.
 struct TSvgBand {
   std::vector<int64_t> years;
+  std::vector<double> at;  // as TSvgLine::at
+  bool steps = false;      // as TSvgLine::steps
   std::vector<double> lower;
   std::vector<double> upper;
   std::string colour;
@@ -52,10 +60,24 @@ struct TSvgLegendEntry {
   std::string text;
 };
 
+// A vertical dashed line across every panel at `at` on a quantity
+// abscissa (a threshold), its label at the top of the first panel.
+struct TSvgMarker {
+  double at = 0.0;
+  std::string label;
+  std::string colour;
+};
+
 struct TSvgFigure {
   std::string title;
   std::string subtitle;
-  std::string year_title = "year";
+  std::string year_title = "year";  // the abscissa's title
+  // The abscissa is a quantity given in the lines' and bands' `at`, with
+  // ticks at round numbers over its finite values and the markers', instead
+  // of years.
+  bool quantity_abscissa = false;
+  bool abscissa_include_zero = false;  // the quantity's axis reaches 0
+  std::vector<TSvgMarker> markers;     // drawn only on a quantity abscissa
   std::vector<TSvgPanel> panels;
   std::string legend_title;
   std::vector<TSvgLegendEntry> legend;
@@ -64,8 +86,9 @@ struct TSvgFigure {
 // Draws figures of yearly series as standalone SVG 1.1 that browsers show
 // and XML parsers read as it is: every text escaped, bytes that are not
 // valid UTF-8 or not allowed in XML shown as U+FFFD. Each polyline, dot and
-// band polygon carries the years and shortest-text values it draws
-// (data-years, data-values, data-lower, data-upper), so that a reader can
+// band polygon carries the years (or on a quantity abscissa data-at) and
+// shortest-text values it draws (data-years, data-values, data-lower,
+// data-upper), each marker its data-at, so that a reader can
 // check the picture against the tables. All operations are static and safe
 // to call from several threads at once.
 class TSvgPlot {

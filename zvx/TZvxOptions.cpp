@@ -244,6 +244,10 @@ const std::vector<OptionDefinition>& Definitions() {
          o->risk_table = v;
          o->risk_table_given = true;
        }},
+      {"--risk", nullptr,
+       "plot only: the interval-risk curves of the viability results instead "
+       "of the edges and the area",
+       [](const std::string&, TZvxOptions* o) { o->risk_plot = true; }},
       {"--y-down", nullptr,
        "the map's y grows southwards: the edge at the largest y is the south",
        [](const std::string&, TZvxOptions* o) { o->settings.y_down = true; }},
@@ -350,6 +354,9 @@ TZvxOptions TZvxOptions::Parse(const std::string& command,
   }
   if (options.risk_table_given && command != "risk") {
     Usage("option '--table' is not available for zvx " + command);
+  }
+  if (options.risk_plot && command != "plot") {
+    Usage("option '--risk' is not available for zvx " + command);
   }
   if (options.level_given && command != "rates") {
     Usage("option '--level' is not available for zvx " + command);

@@ -35,6 +35,9 @@ struct TZvxOptions {
   // Which table of the viability results; only for risk.
   std::string risk_table = "summary";
   bool risk_table_given = false;
+  // Draw the interval-risk curves of the viability results instead of the
+  // edges and the area; only for plot.
+  bool risk_plot = false;
   // --help was given: the other options are not checked.
   bool help = false;
 
@@ -42,6 +45,7 @@ struct TZvxOptions {
   // after the subcommand's name). Reads --files-from - from `in`. Throws
   // TError of kind kUsage, also for --ensemble with a subcommand other than
   // edges, years, plot and rates, --level with one other than rates,
+  // --risk with one other than plot,
   // --smooth with rates, and --weighted with the quantile rule.
   static TZvxOptions Parse(const std::string& command,
                            const std::vector<std::string>& args,
