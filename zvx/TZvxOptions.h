@@ -32,6 +32,8 @@ struct TZvxOptions {
   // The confidence level of the rates' intervals; only for rates.
   double level = 0.95;
   bool level_given = false;
+  // --aoo-cell was given (its value is in settings); only for years.
+  bool aoo_cell_given = false;
   // --help was given: the other options are not checked.
   bool help = false;
 
@@ -39,6 +41,7 @@ struct TZvxOptions {
   // after the subcommand's name). Reads --files-from - from `in`. Throws
   // TError of kind kUsage, also for --ensemble with a subcommand other than
   // edges, years, plot and rates, --level with one other than rates,
+  // --aoo-cell with one other than years,
   // --smooth with rates, and --weighted with the quantile rule.
   static TZvxOptions Parse(const std::string& command,
                            const std::vector<std::string>& args,
