@@ -13,12 +13,13 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // floor(c / quarter) exactly, into `index`; false when `c` is not finite or
 // the index is kMaxQuarters or more from 0. The rounded quotient can land
-// on the wrong side of a cell border (1.9999999 / 0.5 may round up to 4),
-// so its floor is corrected against the exact sign of q * quarter - c,
-// which std::fma gives with one rounding: rounding keeps the sign, and a
-// non-zero difference of these doubles is never below the smallest
-// subnormal, so it never rounds to 0. Below 2^53 the rounded quotient is
-// within 1 of the exact one, so one step of correction suffices.
+// on the wrong side of a cell border (3.3 / 0.075 rounds to 44, yet the
+// doubles nearest 3.3 and 0.075 make a quotient below 44), so its floor is
+// corrected against the exact sign of q * quarter - c, which std::fma gives
+// with one rounding: rounding keeps the sign, and a non-zero difference of
+// these doubles is never below the smallest subnormal, so it never rounds to 0.
+// Below 2^53 the rounded quotient is within 1 of the exact one, so one step of
+// correction suffices.
 bool QuarterIndex(double c, double quarter, int64_t* index) {
   if (!std::isfinite(c)) return false;
   const double limit = static_cast<double>(TIucnAreas::kMaxQuarters);
@@ -52,7 +53,10 @@ TIucnAreas::CellCounts(const std::vector<TPoint>& points_km, double cell_km) {
   const double quarter = cell_km * scale / 4.0;
   // The cell of a position for the origin i * cell / 4 is
   // floor((c - i * cell / 4) / cell) = floor((floor(c / quarter) - i) / 4):
-  // one exact quarter index per coordinate, then whole numbers only.
+  // one exact quarter index per coordinate, then whole numbers only. It
+  // must agree with the plain count, a set of those floors per origin in
+  // exact arithmetic, as the test
+  // IucnAreasTest.AgreesWithABruteForceCountOnRandomLandscapes holds it.
   std::vector<std::pair<int64_t, int64_t>> quarters;
   quarters.reserve(points_km.size());
   for (const TPoint& point : points_km) {

@@ -28,10 +28,11 @@ class TIucnAreas {
   // The number of distinct cells of side `cell_km` holding at least one of
   // `points_km`, for every grid origin: element kShifts * i + j for the
   // origin (i * cell_km / 4, j * cell_km / 4). A point lies in the cell
-  // [o + k * cell_km, o + (k + 1) * cell_km) of each axis, decided exactly
-  // (not on the rounded quotient). Every count is NaN when a coordinate is
-  // not finite or lies kMaxQuarters quarter cells or more from 0; every
-  // count is 0 without points. Requires a finite `cell_km` above 0.
+  // [o + k * cell_km, o + (k + 1) * cell_km) of each axis, o the origin's
+  // coordinate, decided in exact arithmetic (not on a rounded quotient). Every
+  // count is NaN when a coordinate is not finite or lies kMaxQuarters quarter
+  // cells or more from 0; every count is 0 without points. Requires a finite
+  // `cell_km` above 0.
   static std::array<double, kShifts * kShifts> CellCounts(
       const std::vector<TPoint>& points_km, double cell_km);
   // The area of occupancy in km²: the smallest of CellCounts times
