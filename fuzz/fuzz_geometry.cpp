@@ -3,7 +3,9 @@
 // smoothing factor (8 bytes), then records of 17 bytes: a year step (1
 // byte, added to the year of the record before) and the point's x and y (8
 // bytes each). Coordinates take any bit pattern: NaN, infinities, subnormals.
+// The points are also counted on the cells of the area of occupancy.
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -15,6 +17,7 @@
 #include "TCentroidTools.h"
 #include "TCentroids.h"
 #include "TError.h"
+#include "TIucnAreas.h"
 #include "TPointTools.h"
 
 namespace {
@@ -60,6 +63,23 @@ void CheckHull(const std::vector<TPoint>& points) {
   for (const TPoint& vertex : hull) Require(IsInputPoint(vertex, points));
   TPointTools::FindConvexPolygonArea(hull);
   TPointTools::FindConvexPolygonArea(points);
+}
+
+// The cells of the area of occupancy: at every origin between 1 and the
+// number of points, or NaN at all of them (a coordinate without a cell);
+// the area is NaN exactly then or without points.
+void CheckIucnAreas(const std::vector<TPoint>& points, double cell) {
+  const auto counts = TIucnAreas::CellCounts(points, cell);
+  const bool none = std::isnan(counts[0]);
+  for (double count : counts) {
+    Require(std::isnan(count) == none);
+    if (!none) {
+      Require(points.empty() ? count == 0
+                             : count >= 1 && count <= points.size());
+    }
+  }
+  Require(std::isnan(TIucnAreas::Aoo(points, cell)) ==
+          (none || points.empty()));
 }
 
 // Each operation either rejects its arguments with TError or returns.
@@ -111,6 +131,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
   }
   CheckHull(points);
+  // The smoothing factor's bits double as the cell's side, which must be a
+  // finite number above 0.
+  const double cell = std::fabs(alpha);
+  CheckIucnAreas(points, std::isfinite(cell) && cell > 0.0 ? cell : 2.0);
   CheckSeries(series, window, burn_in, alpha);
   return 0;
 }

@@ -7,6 +7,7 @@
 
 #include "TCentroidTools.h"
 #include "TError.h"
+#include "TIucnAreas.h"
 #include "TMPParser.h"
 #include "TNumberFormat.h"
 #include "TQuantileEdges.h"
@@ -169,7 +170,9 @@ TTable TRangeTables::YearsColumns() {
                          {"weighted_y", Type::kDouble},
                          {"effective_patches", Type::kDouble},
                          {"area", Type::kDouble},
-                         {"area_km2", Type::kDouble}}));
+                         {"area_km2", Type::kDouble},
+                         {"aoo_km2", Type::kDouble},
+                         {"eoo_km2", Type::kDouble}}));
 }
 
 TTable TRangeTables::CompareColumns() {
@@ -278,7 +281,6 @@ TTable TRangeTables::QuantileMembers(const std::string& file,
 
 TTable TRangeTables::Years(const std::string& file, const TPatches& patches,
                            const TTableSettings& settings) {
-  (void)settings;
   TTable table = YearsColumns();
   const double km = KilometresPerUnit(patches);
   const std::vector<const TPatch*> list = patches.GetPatchList();
@@ -303,11 +305,14 @@ TTable TRangeTables::Years(const std::string& file, const TPatches& patches,
     // An area of 0 is 0 km² even where the resolution squared overflows,
     // which would make it 0 x Inf = NaN; NaN stays NaN. Without a known
     // resolution there are no km² at all.
-    const double area_km2 =
-        std::isnan(km) ? kNA : area == 0.0 ? 0.0 : area * (km * km);
+    const double area_km2 = std::isnan(km) ? kNA
+                            : area == 0.0  ? 0.0
+                                           : area * (km * km);
+    const double aoo = TIucnAreas::Aoo(patches, year, settings.aoo_cell_km);
     table.AddRow({file, year, TCentroidTools::SumPopulations(patches, year),
                   occupied, mean.X(), mean.Y(), weighted.X(), weighted.Y(),
-                  effective, area, area_km2});
+                  effective, area, area_km2, aoo,
+                  TIucnAreas::Eoo(area_km2, aoo)});
   }
   return table;
 }

@@ -23,6 +23,9 @@ struct TTableSettings {
   TSettingNames names;
   // The confidence level of the rates' intervals, above 0 and below 1.
   double level = 0.95;
+  // The side in km of the cells the area of occupancy is counted on,
+  // finite and above 0.
+  double aoo_cell_km = 2.0;
 };
 
 // The tidy tables of the range analyses of one MP file: one observation per
@@ -85,7 +88,10 @@ class TRangeTables {
   // One row per year of the span: total population, occupied patches,
   // plain and weighted centroid, effective number of occupied patches, and
   // the occupied area (minimum convex polygon) in map units² and km² (NA
-  // when the resolution is unknown).
+  // when the resolution is unknown), and the area of occupancy on cells of
+  // `settings.aoo_cell_km` and the extent of occurrence in km²
+  // (TIucnAreas; NA when the resolution is unknown or no patch is
+  // occupied).
   // Requires a collection from Prepare(kSpan).
   static TTable Years(const std::string& file, const TPatches& patches,
                       const TTableSettings& settings);

@@ -37,6 +37,7 @@ TEST(ZvxGoldenTest, TablesMatchTheHandWorkedFiles) {
       {"edges_band.csv", {"edges", "--share", "0.25", "band,1.mp"}},
       {"members_band.csv", {"members", "--share=0.25", "band,1.mp"}},
       {"years_band.csv", {"years", "band,1.mp"}},
+      {"years_band_cell30.csv", {"years", "--aoo-cell", "30", "band,1.mp"}},
       {"compare_band.csv",
        {"compare", "--share", "0.25", "--burn-in", "1", "band,1.mp",
         "band2.mp"}},

@@ -609,8 +609,11 @@ TEST(ZvxYearsTest, AreaInKm2AtAnyResolution) {
     ASSERT_EQ(result.status, 0) << result.err;
     std::istringstream rows(result.out);
     std::vector<std::string> km2;
+    // area_km2 is the eleventh column.
     for (std::string row; std::getline(rows, row);) {
-      km2.push_back(row.substr(row.rfind(',') + 1));
+      std::size_t at = 0;
+      for (int comma = 0; comma < 10; ++comma) at = row.find(',', at) + 1;
+      km2.push_back(row.substr(at, row.find(',', at) - at));
     }
     ASSERT_EQ(km2.size(), c.km2.size());
     for (std::size_t i = 0; i < km2.size(); ++i) {
@@ -632,7 +635,7 @@ TEST(ZvxYearsTest, AreaInKm2AtAnyResolution) {
 TEST(ZvxPlotTest, UnknownResolutionDrawsTheAreaInMapUnits) {
   const ZvxResult years = Zvx({"years", "-q", Fixture("ensemble_a.mp")});
   ASSERT_EQ(years.status, 0) << years.err;
-  EXPECT_NE(years.out.find(",100,NA\n"), std::string::npos) << years.out;
+  EXPECT_NE(years.out.find(",100,NA,NA,NA\n"), std::string::npos) << years.out;
   const std::string svg_path = testing::TempDir() + "zvx_unknown.svg";
   const ZvxResult plot =
       Zvx({"plot", "-q", "--output", svg_path, Fixture("ensemble_a.mp")});

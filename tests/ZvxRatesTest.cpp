@@ -243,6 +243,13 @@ TEST(ZvxRatesTest, OptionsThatDoNotFitAreUsageErrors) {
        "'--weighted'"},
       {{"years", "--occupied-above", "-1", file}, "--occupied-above '-1'"},
       {{"years", "--occupied-above", "nan", file}, "--occupied-above 'nan'"},
+      {{"years", "--aoo-cell", "0", file}, "--aoo-cell '0'"},
+      {{"years", "--aoo-cell", "-2", file}, "--aoo-cell '-2'"},
+      {{"years", "--aoo-cell=inf", file}, "--aoo-cell 'inf'"},
+      {{"years", "--aoo-cell", "1e999", file}, "--aoo-cell '1e999'"},
+      {{"years", "--aoo-cell", "2km", file}, "--aoo-cell '2km'"},
+      {{"edges", "--aoo-cell", "2", file}, "'--aoo-cell' is not available"},
+      {{"rates", "--aoo-cell", "2", file}, "'--aoo-cell' is not available"},
   };
   for (const auto& c : cases) {
     const RunResult result = Zvx(c.args);

@@ -13,6 +13,13 @@ const std::vector<TZvxCommand>& ZvxCommands() {
        "[options] FILE...", RunMembersCommand},
       {"years", "total, occupied patches, centroids and occupied area per year",
        "[options] FILE...", RunYearsCommand,
+       "The last two columns, aoo_km2 and eoo_km2, are the area of occupancy\n"
+       "on cells of --aoo-cell km (the fewest occupied cells over 16 grid\n"
+       "origins, times the cell's area) and the extent of occurrence "
+       "(area_km2,\n"
+       "raised to aoo_km2 when smaller); NA when the resolution is unknown or\n"
+       "no patch is occupied. Both are projections of the model, not\n"
+       "observations of the species.\n"
        "With --ensemble, one row per year, year,n,median,lower,upper: of the\n"
        "files with that year (n), the median and the 2.5 % and 97.5 %\n"
        "quantiles (as R's quantile type 7) of the occupied area in km2\n"

@@ -248,6 +248,16 @@ const std::vector<OptionDefinition>& Definitions() {
        "plot only: the interval-risk curves of the viability results instead "
        "of the edges and the area",
        [](const std::string&, TZvxOptions* o) { o->risk_plot = true; }},
+      {"--aoo-cell", "G",
+       "side in km of the cells the area of occupancy is counted on, "
+       "above 0 (default 2; years only)",
+       [](const std::string& v, TZvxOptions* o) {
+         const std::string requirement = "expected a number of km above 0";
+         const double g = StrictDecimal("--aoo-cell", v, requirement);
+         if (!(g > 0.0)) BadValue("--aoo-cell", v, requirement);
+         o->settings.aoo_cell_km = g;
+         o->aoo_cell_given = true;
+       }},
       {"--y-down", nullptr,
        "the map's y grows southwards: the edge at the largest y is the south",
        [](const std::string&, TZvxOptions* o) { o->settings.y_down = true; }},
@@ -360,6 +370,11 @@ TZvxOptions TZvxOptions::Parse(const std::string& command,
   }
   if (options.level_given && command != "rates") {
     Usage("option '--level' is not available for zvx " + command);
+  }
+  // The cells only count in the years table; elsewhere the option would
+  // change nothing, silently.
+  if (options.aoo_cell_given && command != "years") {
+    Usage("option '--aoo-cell' is not available for zvx " + command);
   }
   if (command == "rates" &&
       options.settings.run.smoothing != TSmoothing::kNone) {

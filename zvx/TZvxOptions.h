@@ -38,15 +38,18 @@ struct TZvxOptions {
   // Draw the interval-risk curves of the viability results instead of the
   // edges and the area; only for plot.
   bool risk_plot = false;
+  // --aoo-cell was given (its value is in settings); only for years.
+  bool aoo_cell_given = false;
   // --help was given: the other options are not checked.
   bool help = false;
 
   // Reads the options of subcommand `command` from `args` (the arguments
   // after the subcommand's name). Reads --files-from - from `in`. Throws
   // TError of kind kUsage, also for --ensemble with a subcommand other than
-  // edges, years, plot and rates, --level with one other than rates,
-  // --risk with one other than plot,
-  // --smooth with rates, and --weighted with the quantile rule.
+  // edges, years, plot, rates and risk, --level with one other than rates,
+  // --table with one other than risk, --risk with one other than plot,
+  // --aoo-cell with one other than years, --smooth with rates, and
+  // --weighted with the quantile rule.
   static TZvxOptions Parse(const std::string& command,
                            const std::vector<std::string>& args,
                            std::istream& in);

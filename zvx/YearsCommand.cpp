@@ -1,6 +1,7 @@
 // zvx years: per file and year, the total population, the occupied
-// patches, their centroids and the occupied area; with --ensemble, the
-// spread of the occupied area across the files instead.
+// patches, their centroids, the occupied area and the areas of occupancy
+// and of occurrence; with --ensemble, the spread of the occupied area
+// across the files instead.
 
 #include "Commands.h"
 #include "TEnsembleValues.h"

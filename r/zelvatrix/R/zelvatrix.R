@@ -42,12 +42,16 @@ year_measures <- function(files, start_year = 1, axis = "y", share = 0.1,
                           smooth = c("none", "sma", "exp", "median"), window,
                           weighted = FALSE, y_down = FALSE, resolution = NULL,
                           edge_rule = c("centroid", "quantile"),
-                          occupied_above = 0, jobs = NULL,
+                          occupied_above = 0, aoo_cell = 2, jobs = NULL,
                           on_error = c("stop", "warn")) {
   settings <- table_settings(start_year, axis, share, burn_in, clean, smooth,
                              if (missing(window)) NULL else window,
                              weighted, y_down, resolution, edge_rule,
                              occupied_above)
+  if (!is_number(aoo_cell) || !(aoo_cell > 0)) {
+    bad_argument("aoo_cell", "a number of km above 0", aoo_cell)
+  }
+  settings$aoo_cell <- as.double(aoo_cell)
   run_table("years", files, NULL, settings, jobs, on_error)
 }
 
@@ -273,5 +277,5 @@ table_settings <- function(start_year, axis, share, burn_in, clean, smooth,
        share = as.double(share), burn_in = burn_in, clean = clean,
        smooth = smooth, window = window, weighted = weighted,
        y_down = y_down, resolution = resolution, edge_rule = edge_rule,
-       occupied_above = occupied_above, level = 0.95)
+       occupied_above = occupied_above, level = 0.95, aoo_cell = 2)
 }

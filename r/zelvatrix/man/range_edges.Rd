@@ -25,7 +25,7 @@ year_measures(files, start_year = 1, axis = "y", share = 0.1, burn_in = 0,
               clean = 0, smooth = c("none", "sma", "exp", "median"), window,
               weighted = FALSE, y_down = FALSE, resolution = NULL,
               edge_rule = c("centroid", "quantile"), occupied_above = 0,
-              jobs = NULL, on_error = c("stop", "warn"))
+              aoo_cell = 2, jobs = NULL, on_error = c("stop", "warn"))
 }
 \arguments{
   \item{files}{the MP files' names, a character vector; a leading \code{~}
@@ -65,17 +65,21 @@ year_measures(files, start_year = 1, axis = "y", share = 0.1, burn_in = 0,
     \code{"quantile"}.}
   \item{occupied_above}{a population at or below this number, 0 or more,
     counts as 0 (absent) in every analysis of the call; 0 changes nothing.}
+  \item{aoo_cell}{\code{year_measures} only: the side in km of the square
+    cells the area of occupancy is counted on, a number above 0; 2 is the
+    IUCN reference grid.}
   \item{jobs}{files analysed at once; \code{NULL} for all hardware threads.}
   \item{on_error}{what a file that fails does: \code{"stop"}, an error; or
     \code{"warn"}, a warning, and no rows for that file.}
 }
 \details{
 Every function takes every option of \command{zvx} but \code{level}, which
-only \code{\link{shift_rates}} takes, as only \command{zvx rates} does; as
+only \code{\link{shift_rates}} takes, as only \command{zvx rates} does, and
+\code{aoo_cell}, which only \code{year_measures} takes; as
 there, each uses only those that concern it: \code{edge_members} reports
 every year of the span, without burn-in or smoothing, and the unweighted
 walk; \code{year_measures} uses only \code{start_year}, \code{clean},
-\code{occupied_above} and \code{resolution}. \code{occupied_above} applies
+\code{occupied_above}, \code{resolution} and \code{aoo_cell}. \code{occupied_above} applies
 before everything else, cleaning included.
 }
 \value{
@@ -104,10 +108,20 @@ taken}: the patches that each year's edge walk takes, from the edge inwards;
 or beyond the edge's, from the end of the axis inwards, each taken whole.
 
 \code{year_measures}: \code{file, year, total, occupied, mean_x, mean_y,
-weighted_x, weighted_y, effective_patches, area, area_km2}: one row per file
-and year: the total population, the occupied patches (integer), their plain
-and population-weighted centroids, the effective number of occupied patches
-and the area of their minimum convex polygon in map units squared and km².
+weighted_x, weighted_y, effective_patches, area, area_km2, aoo_km2,
+eoo_km2}: one row per file and year: the total population, the occupied
+patches (integer), their plain and population-weighted centroids, the
+effective number of occupied patches, the area of their minimum convex
+polygon in map units squared and km², and the IUCN areas in km²:
+\code{aoo_km2}, the area of occupancy, the occupied patches' positions in
+km on square cells of side \code{aoo_cell}, the fewest occupied cells over
+the 16 grid origins (i \code{aoo_cell} / 4, j \code{aoo_cell} / 4), i, j =
+0..3, times the cell's area; \code{eoo_km2}, the extent of occurrence,
+\code{area_km2} raised to \code{aoo_km2} when smaller (as for one patch or
+patches on a line). Both are \code{NA} when the resolution is unknown or no
+patch is occupied, and \code{aoo_km2} also when a position in km is not
+finite or lies 2^53 quarter cells or more from 0. They are projections of
+the model, not observations of the species.
 }
 \section{Unknown resolution}{
 Kilometres need the file's resolution line or \code{resolution}. When files

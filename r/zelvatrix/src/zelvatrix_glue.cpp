@@ -106,7 +106,7 @@ TTableSettings ReadSettings(SEXP list) {
     const char* axis;
     const char* smooth;
     const char* edge_rule;
-    double share, resolution, occupied_above, level;
+    double share, resolution, occupied_above, level, aoo_cell;
     bool weighted, y_down, has_resolution;
   } read{};
   InR([&] {
@@ -124,6 +124,7 @@ TTableSettings ReadSettings(SEXP list) {
     read.occupied_above =
         DoubleArgument(Element(list, "occupied_above"), "occupied_above");
     read.level = DoubleArgument(Element(list, "level"), "level");
+    read.aoo_cell = DoubleArgument(Element(list, "aoo_cell"), "aoo_cell");
     SEXP resolution = Element(list, "resolution");
     read.has_resolution = !Rf_isNull(resolution);
     if (read.has_resolution)
@@ -153,6 +154,7 @@ TTableSettings ReadSettings(SEXP list) {
                                : TEdgeRule::kCentroid;
   settings.run.occupied_above = read.occupied_above;
   settings.level = read.level;
+  settings.aoo_cell_km = read.aoo_cell;
   settings.y_down = read.y_down;
   settings.has_resolution = read.has_resolution;
   if (read.has_resolution) settings.resolution = read.resolution;

@@ -97,7 +97,7 @@ table_classes <- list(
             occupied = "integer", mean_x = "numeric", mean_y = "numeric",
             weighted_x = "numeric", weighted_y = "numeric",
             effective_patches = "numeric", area = "numeric",
-            area_km2 = "numeric"),
+            area_km2 = "numeric", aoo_km2 = "numeric", eoo_km2 = "numeric"),
   compare = c(baseline = "character", file = "character",
               edge = "character", year = "integer", diff_x = "numeric",
               diff_y = "numeric", diff_initial_x = "numeric",

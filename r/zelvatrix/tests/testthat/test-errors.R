@@ -55,6 +55,11 @@ test_that("a bad argument is an error naming the argument and the value", {
     list(quote(shift_rates(f, level = c(0.9, 0.95))), "`level` must be"),
     list(quote(shift_rates(f, level = NA_real_)), "`level` must be"),
     list(quote(shift_rates(f, share = 2)), "`share` must be a number above 0"),
+    list(quote(year_measures(f, aoo_cell = 0)),
+         "`aoo_cell` must be a number of km above 0, not 0"),
+    list(quote(year_measures(f, aoo_cell = Inf)), "`aoo_cell` must be"),
+    list(quote(year_measures(f, aoo_cell = c(1, 2))), "`aoo_cell` must be"),
+    list(quote(range_edges(f, aoo_cell = 2)), "unused argument (aoo_cell = 2)"),
     list(quote(shift_rates(character())), "`files` must be"),
     # Rates are fitted to the positions as they are.
     list(quote(shift_rates(f, smooth = "sma", window = 3)),

@@ -42,6 +42,8 @@ cases <- list(
   list(command = "members", args = list(edge_rule = "quantile", share = 0.25)),
   list(command = "members", args = list(occupied_above = 1, share = 0.3)),
   list(command = "years", args = list(occupied_above = 2)),
+  # The cells of the area of occupancy: a side that is no binary fraction.
+  list(command = "years", args = list(aoo_cell = 0.3, resolution = 0.5)),
   list(command = "compare", args = list(edge_rule = "quantile", burn_in = 1)),
   list(command = "compare", args = list(occupied_above = 1, axis = "x")),
   # The rates: every series, each setting they depend on, and the level
