@@ -64,14 +64,23 @@ int TEnsembleCommand::Conclude(TOutputFile& output, int status) {
 int TEnsembleCommand::Run(TCommandContext& context,
                           const std::vector<std::string>& files,
                           const TTable& columns, const Analyse& analyse) {
+  // With a design, every row carries its file's factors right after the
+  // file, so that R and pandas group without a join.
+  const TDesign* design = context.options.design.get();
+  const TTable header =
+      design != nullptr ? design->WithFactorColumns(columns) : columns;
+  const Analyse with_factors = [&](const std::string& file) {
+    TTable table = analyse(file);
+    return design != nullptr ? design->WithFactors(table, file) : table;
+  };
   TOutputFile output(context.command, "table", context.options.output,
                      context.out);
   if (context.options.header) {
     output.Write(
-        [&](std::ostream& out) { TCsvWriter::WriteHeader(columns, out); });
+        [&](std::ostream& out) { TCsvWriter::WriteHeader(header, out); });
   }
   const int status = Gather(
-      context, files, analyse,
+      context, files, with_factors,
       [&](const TTable& table) {
         output.Write(
             [&](std::ostream& out) { TCsvWriter::WriteRows(table, out); });

@@ -293,6 +293,10 @@ void TOutputFile::RefuseInputs(const TZvxOptions& options,
           file + "'");
     }
   }
+  if (!options.design_path.empty() &&
+      ::stat(options.design_path.c_str(), &st) == 0 && SameFile(st, output)) {
+    refuse("the --design table '" + options.design_path + "'");
+  }
   for (const std::string& list : options.lists) {
     if (list == "-") {
       if (standard_streams && ::fstat(0, &st) == 0 && SameFile(st, output)) {

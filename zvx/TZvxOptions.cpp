@@ -276,6 +276,13 @@ const std::vector<OptionDefinition>& Definitions() {
        }},
       {"--files-from", "LIST",
        "more file names, one per line (-: standard input)", nullptr},
+      {"--design", "CSV",
+       "the files from a design table (a column file and factor columns), "
+       "its factors beside every row",
+       [](const std::string& v, TZvxOptions* o) {
+         if (v.empty()) BadValue("--design", v, "expected a file name");
+         o->design_path = v;
+       }},
       {"--no-header", nullptr, "no header row",
        [](const std::string&, TZvxOptions* o) { o->header = false; }},
       {"--output", "PATH",
@@ -387,6 +394,20 @@ TZvxOptions TZvxOptions::Parse(const std::string& command,
     Usage(
         "option '--weighted' weighs edge centroids; it does not apply to "
         "--edge-rule quantile");
+  }
+  if (!options.design_path.empty()) {
+    if (!options.files.empty() || !lists.empty()) {
+      Usage(
+          "option '--design' names the files: it cannot be combined with "
+          "FILE arguments or --files-from");
+    }
+    if (command == "compare") {
+      Usage("zvx compare takes BASELINE FILE..., not --design");
+    }
+    options.design =
+        std::make_shared<const TDesign>(TDesign::Load(options.design_path));
+    options.files = options.design->Files();
+    return options;
   }
   for (const std::string& list : lists) ReadFileList(list, in, &options.files);
   return options;

@@ -3,9 +3,11 @@
 
 #include <cstddef>
 #include <istream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "TDesign.h"
 #include "TRangeTables.h"
 
 // The command line of a zvx subcommand, read strictly: a value that is not
@@ -19,6 +21,10 @@ struct TZvxOptions {
   std::size_t jobs = 1;
   // The files: those named on the command line, then those of --files-from.
   std::vector<std::string> files;
+  // The --design table as given (empty without one) and its content; its
+  // files are `files`.
+  std::string design_path;
+  std::shared_ptr<const TDesign> design;
   // The --files-from lists as given, "-" for standard input.
   std::vector<std::string> lists;
   bool header = true;
@@ -49,7 +55,8 @@ struct TZvxOptions {
   // edges, years, plot, rates and risk, --level with one other than rates,
   // --table with one other than risk, --risk with one other than plot,
   // --aoo-cell with one other than years, --smooth with rates, and
-  // --weighted with the quantile rule.
+  // --weighted with the quantile rule, and --design with FILE arguments,
+  // --files-from or compare.
   static TZvxOptions Parse(const std::string& command,
                            const std::vector<std::string>& args,
                            std::istream& in);
