@@ -1,7 +1,9 @@
 #include "TMPResults.h"
 
+#include <charconv>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <string_view>
 
 #include "TDecimalReader.h"
@@ -42,6 +44,28 @@ std::vector<double> LeadingNumbers(std::string_view line) {
     at = end;
   }
   return numbers;
+}
+
+// Every piece of a line split at spaces and tabs as a whole number text
+// (no junk after it); false when a piece is not one.
+bool AllNumbers(std::string_view line, std::vector<double>* numbers) {
+  numbers->clear();
+  std::size_t at = 0;
+  while (at < line.size()) {
+    while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
+    std::size_t end = at;
+    while (end < line.size() && line[end] != ' ' && line[end] != '\t') ++end;
+    if (end == at) break;
+    double value = 0.0;
+    const std::from_chars_result result =
+        std::from_chars(line.data() + at, line.data() + end, value);
+    if (result.ec != std::errc() || result.ptr != line.data() + end) {
+      return false;
+    }
+    numbers->push_back(value);
+    at = end;
+  }
+  return true;
 }
 
 // One pass over the file, from the management actions down to "Time to
@@ -117,7 +141,7 @@ class ResultsScanner {
           step[0] != std::floor(step[0])) {
         Fail(
             "the step of \"Time to cross\" must be a whole number of time "
-            "steps, 1 or more");
+            "steps from 1 to 2147483647");
       }
       results_.step = static_cast<int64_t>(step[0]);
       return;
@@ -141,8 +165,14 @@ class ResultsScanner {
       if (!Next(&line) || line.find("replications") == std::string_view::npos) {
         Fail("\"N replications\" must follow \"Simulation results\"");
       }
-      results_.replications = TDecimalReader::ParseInteger(line);
-      if (results_.replications < 1) Fail("no replications");
+      const std::vector<double> count = LeadingNumbers(line);
+      if (count.empty() || !(count[0] >= 1 && count[0] <= 2147483647.0) ||
+          count[0] != std::floor(count[0])) {
+        Fail(
+            "the replications must be a whole number from 1 to "
+            "2147483647");
+      }
+      results_.replications = static_cast<int64_t>(count[0]);
       return;
     }
     Missing("\"Simulation results\" section");
@@ -186,19 +216,24 @@ class ResultsScanner {
     }
     const int64_t header = number_;
     std::vector<std::vector<double>> rows;
+    std::vector<double> numbers;
     while (Next(&line)) {
-      std::vector<double> numbers = LeadingNumbers(line);
-      if (numbers.empty()) {
+      if (LeadingNumbers(line).empty()) {
         PutBack(line);
         break;
       }
-      if (numbers.size() < fields) {
-        Fail("a line of \"" + std::string(name) + "\" holds " +
-             std::to_string(numbers.size()) + " numbers, not " +
-             std::to_string(fields));
+      if (!AllNumbers(line, &numbers) || numbers.size() != fields) {
+        Fail("a line of \"" + std::string(name) + "\" must hold " +
+             std::to_string(fields) + " numbers and nothing else");
       }
-      numbers.resize(fields);
-      rows.push_back(std::move(numbers));
+      for (double value : numbers) {
+        // Counts and abundances: never below 0, never beyond the doubles.
+        if (!(value >= 0.0 && value <= std::numeric_limits<double>::max())) {
+          Fail("a line of \"" + std::string(name) +
+               "\" holds a number below 0 or not finite");
+        }
+      }
+      rows.push_back(numbers);
     }
     if (static_cast<int64_t>(rows.size()) != expected) {
       throw TError("line " + std::to_string(header) + ": the \"" +
@@ -217,8 +252,10 @@ class ResultsScanner {
     double risen = 0.0;
     const double replications = static_cast<double>(results_.replications);
     for (const auto& row : rows) {
-      if (!(row[0] >= 0 && row[1] >= 0)) {
-        throw TError("the \"Time to cross\" section holds a count below 0");
+      if (row[0] != std::floor(row[0]) || row[1] != std::floor(row[1])) {
+        throw TError(
+            "the \"Time to cross\" section holds a count that is "
+            "not a whole number");
       }
       fallen += row[0];
       risen += row[1];

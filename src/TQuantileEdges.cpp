@@ -47,6 +47,16 @@ double TQuantileEdges::Position(const TPatches& patches, char axis,
   // The year's total, summed in position order like the steps below.
   double total = 0.0;
   for (const auto& patch : occupied) total += patch.second;
+  if (std::isinf(total)) {
+    // An infinite population has no share; finite ones whose sum overflows
+    // are scaled down by a power of two, which leaves every share as it is.
+    for (auto& patch : occupied) {
+      if (std::isinf(patch.second)) return kNA;
+      patch.second = std::ldexp(patch.second, -64);
+    }
+    total = 0.0;
+    for (const auto& patch : occupied) total += patch.second;
+  }
   double cumulative = 0.0;
   double previous_share = 0.0;
   double previous_position = 0.0;

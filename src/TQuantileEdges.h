@@ -27,8 +27,9 @@ class TQuantileEdges {
 
   // The edge at `level` (0 <= level <= 1) in `year`, along x for axis 'X'
   // and along y for any other axis character, in map units. NaN when no
-  // patch is occupied in the year, or when an occupied patch's position is
-  // NaN.
+  // patch is occupied in the year, when an occupied patch's position is
+  // NaN, or when a population is infinite; populations whose sum overflows
+  // are scaled by a power of two first, which changes no share.
   static double Position(const TPatches& patches, char axis, int32_t year,
                          double level);
   // Position for every year of the span (ascending), as a series whose

@@ -96,21 +96,24 @@ TTrend::Fit TTrend::Estimate(const std::vector<double>& years,
   }
   if (s_tt > 0.0) fit.slope = s_tp / s_tt;
 
-  // Theil-Sen: every pair in two different years.
-  std::vector<double> slopes;
-  slopes.reserve(n * (n - 1) / 2);
-  bool nan_slope = false;
-  for (std::size_t i = 0; i < n; ++i) {
-    for (std::size_t j = i + 1; j < n; ++j) {
-      if (t[j] == t[i]) continue;
-      const double s = (p[j] - p[i]) / (t[j] - t[i]);
-      nan_slope = nan_slope || std::isnan(s);
-      slopes.push_back(s);
+  // Theil-Sen: every pair in two different years. It holds n^2 / 2 slopes:
+  // beyond kMaxTheilSenPoints it is NaN rather than gigabytes.
+  if (n <= kMaxTheilSenPoints) {
+    std::vector<double> slopes;
+    slopes.reserve(n * (n - 1) / 2);
+    bool nan_slope = false;
+    for (std::size_t i = 0; i < n; ++i) {
+      for (std::size_t j = i + 1; j < n; ++j) {
+        if (t[j] == t[i]) continue;
+        const double s = (p[j] - p[i]) / (t[j] - t[i]);
+        nan_slope = nan_slope || std::isnan(s);
+        slopes.push_back(s);
+      }
     }
+    // A NaN slope (only from overflowing differences) would break the
+    // ordering nth_element relies on; it gives no median.
+    if (!slopes.empty() && !nan_slope) fit.theil_sen = Median(slopes);
   }
-  // A NaN slope (only from overflowing differences) would break the
-  // ordering nth_element relies on; it gives no median.
-  if (!slopes.empty() && !nan_slope) fit.theil_sen = Median(slopes);
 
   if (n < 3 || !(s_tt > 0.0)) return fit;
   double rss = 0.0;
@@ -120,7 +123,9 @@ TTrend::Fit TTrend::Estimate(const std::vector<double>& years,
   }
   const double df = static_cast<double>(n - 2);
   fit.slope_se = std::sqrt(rss / df / s_tt);
-  const double q = TStudentT::Quantile((1.0 + level) / 2.0, df);
+  // From the lower tail, as R's confint does: (1 + level) / 2 rounds to 1
+  // for a level a few units below 1, where (1 - level) / 2 is still exact.
+  const double q = -TStudentT::Quantile((1.0 - level) / 2.0, df);
   fit.lower = fit.slope - q * fit.slope_se;
   fit.upper = fit.slope + q * fit.slope_se;
   const double mss = fit.slope * fit.slope * s_tt;

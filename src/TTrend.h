@@ -1,6 +1,7 @@
 #ifndef ZELVATRIX_TTREND_H_
 #define ZELVATRIX_TTREND_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -27,6 +28,10 @@ class TTrend {
     double displacement = 0.0;  // last position minus first
   };
 
+  // The most points whose Theil-Sen slope is taken: it holds n^2 / 2
+  // slopes (5000 points: 12.5 million, 100 MB); a longer series gives NaN.
+  static constexpr std::size_t kMaxTheilSenPoints = 5000;
+
   // Fits `positions` against `years` (the same length, else TError of kind
   // kInternal), for a two-sided interval of confidence `level`, which must
   // lie inside (0, 1) (else TError kInternal). A point whose year or
@@ -39,8 +44,9 @@ class TTrend {
   //   the sums over the centred values, every sum taken in list order;
   // - slope_se = sqrt(RSS / (n - 2) / S_tt), RSS = sum of r^2 with the
   //   residual r = (p - mean p) - slope (t - mean t);
-  // - lower, upper = slope -+ q slope_se, q = TStudentT::Quantile(
-  //   (1 + level) / 2, n - 2);
+  // - lower, upper = slope -+ q slope_se, q = -TStudentT::Quantile(
+  //   (1 - level) / 2, n - 2), the (1 + level) / 2 quantile taken from the
+  //   lower tail as R's confint takes it;
   // - r_squared = 1 - RSS / TSS, TSS = sum (p - mean p)^2, NaN when TSS is
   //   0 (every position equal); computed as MSS / (MSS + RSS) with
   //   MSS = slope^2 S_tt, the same number in exact arithmetic, which keeps
@@ -48,8 +54,7 @@ class TTrend {
   // - theil_sen: the median of (p_j - p_i) / (t_j - t_i) over all pairs
   //   i < j with t_i != t_j (pairs in one year are left out), the mean of
   //   the two middle slopes for an even count; NaN when no pair is left or
-  //   a slope is NaN; n^2 / 2 slopes, so meant for series of years, not of
-  //   millions of points;
+  //   a slope is NaN, or for more than kMaxTheilSenPoints points;
   // - displacement: the position of the last point minus that of the first.
   // n < 2 gives every figure NaN; n = 2 gives slope, theil_sen and
   // displacement, the rest NaN (no residual freedom). When every year is

@@ -88,7 +88,30 @@ TEST(MPResultsTest, BrokenSectionsFailNamingTheSectionAndLine) {
       {Replace(good, "1 0\n1 1\n", "4 0\n1 1\n"),
        "the \"Time to cross\" counts add up to more than the 4 replications"},
       {Replace(good, "5 90 8", "5 90"),
-       "line 43: a line of \"Min.  Max.  Ter.\" holds 2 numbers, not 3"},
+       "line 43: a line of \"Min.  Max.  Ter.\" must hold 3 numbers and "
+       "nothing else"},
+      // Numbers the population model never writes are refused, not read
+      // leniently: junk after a number, an extra column, a negative or
+      // infinite abundance, a fractional count or replication number.
+      {Replace(good, "5 90 8", "5 90 8 7"),
+       "line 43: a line of \"Min.  Max.  Ter.\" must hold 3 numbers"},
+      {Replace(good, "5 90 8", "5 90 8junk"),
+       "line 43: a line of \"Min.  Max.  Ter.\" must hold 3 numbers"},
+      {Replace(good, "5 90 8", "-5 90 8"),
+       "line 43: a line of \"Min.  Max.  Ter.\" holds a number below 0 or "
+       "not finite"},
+      {Replace(good, "5 90 8", "5 1e999 8"),
+       "line 43: a line of \"Min.  Max.  Ter.\" must hold 3 numbers"},
+      {Replace(good, "1 0\n1 1\n", "0.5 0\n1 1\n"),
+       "holds a count that is not a whole number"},
+      {Replace(good, "4 replications", "4.5 replications"),
+       "line 12: the replications must be a whole number from 1 to "
+       "2147483647"},
+      {Replace(good, "4 replications", "4000000000 replications"),
+       "line 12: the replications must be a whole number"},
+      {Replace(good, "\n2\nSimulation", "\n4000000000\nSimulation"),
+       "line 10: the step of \"Time to cross\" must be a whole number of "
+       "time steps from 1 to 2147483647"},
       {Replace(good, "0.75 0.5 0 1\n", ""),
        "the \"Occupancy\" section has 4 lines; it needs 5, one per time "
        "step"},

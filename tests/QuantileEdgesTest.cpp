@@ -154,3 +154,16 @@ TEST(QuantileEdgesTest, AgreesWithTheRuleAsWrittenOnRandomLandscapes) {
     }
   }
 }
+
+TEST(QuantileEdgesTest, PopulationsWhoseSumOverflowsKeepTheirShares) {
+  // 1e308 twice sums to Inf; the shares are still 0.5 and 1: south (level
+  // 0.1) 0, north (level 0.9) 0 + (0.9 - 0.5) / 0.5 * 10 = 8.
+  const auto patches =
+      MakePatches({{"a", 0, 0, {{1, 1e308}}}, {"b", 0, 10, {{1, 1e308}}}});
+  EXPECT_EQ(TQuantileEdges::Position(*patches, 'Y', 1, 0.1), 0);
+  EXPECT_DOUBLE_EQ(TQuantileEdges::Position(*patches, 'Y', 1, 0.9), 8);
+  const auto infinite = MakePatches(
+      {{"a", 0, 0, {{1, 5}}},
+       {"b", 0, 10, {{1, std::numeric_limits<double>::infinity()}}}});
+  EXPECT_TRUE(std::isnan(TQuantileEdges::Position(*infinite, 'Y', 1, 0.5)));
+}

@@ -366,3 +366,27 @@ TEST(TTrendTest, AgreesWithRsLinearModel) {
     ExpectNear(fit.theil_sen, row.theil_sen, 1e-13, what + " Theil-Sen");
   }
 }
+
+TEST(TTrendTest, LongSeriesAndLevelsNearOneStayBounded) {
+  // Theil-Sen holds n^2 / 2 slopes: up to kMaxTheilSenPoints it is taken,
+  // beyond it is NaN while the least-squares figures stay.
+  for (const std::size_t n :
+       {TTrend::kMaxTheilSenPoints, TTrend::kMaxTheilSenPoints + 1}) {
+    std::vector<double> years(n);
+    std::vector<double> positions(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      years[i] = static_cast<double>(i);
+      positions[i] = 2.0 * static_cast<double>(i) + (i % 2 == 0 ? 1 : -1);
+    }
+    const TTrend::Fit fit = TTrend::Estimate(years, positions, 0.95);
+    EXPECT_NEAR(fit.slope, 2, 1e-5) << n;  // the ±1 noise tilts it a little
+    EXPECT_EQ(std::isnan(fit.theil_sen), n > TTrend::kMaxTheilSenPoints) << n;
+  }
+  // (1 + L) / 2 rounds to 1 for L = 1 - 2^-53; the lower tail does not:
+  // the interval is wide but finite, as R's confint gives it.
+  const TTrend::Fit fit =
+      TTrend::Estimate({1, 2, 3, 4}, {0, 3, 4, 9}, 0.9999999999999999);
+  EXPECT_TRUE(std::isfinite(fit.lower)) << fit.lower;
+  EXPECT_TRUE(std::isfinite(fit.upper)) << fit.upper;
+  EXPECT_LT(fit.lower, -1e6);
+}

@@ -149,3 +149,29 @@ TEST(ZvxRiskTest, OptionsThatDoNotFitAreUsageErrors) {
       << mixed.err;
   EXPECT_EQ(Rows(mixed.out).size(), 1u);
 }
+
+TEST(ZvxRiskTest, CertainExtinctionGivesOneGridPoint) {
+  // Every replication dies out: every minimum and terminal abundance is 0.
+  // The grid of those curves is the one abundance 0, where the
+  // probability is 1, not 101 rows of 0.
+  std::string text = Fixture();
+  for (const auto& [from, to] :
+       std::vector<std::pair<std::string, std::string>>{
+           {"0 60 0\n", "0 60 0\n"},
+           {"5 90 8\n", "0 90 0\n"},
+           {"12 120 30\n", "0 120 0\n"},
+           {"20 150 55\n", "0 150 0\n"}}) {
+    text.replace(text.find(from), from.size(), to);
+  }
+  const std::string file = WriteTempFile("risk_extinct.mp", text);
+  const RunResult result =
+      Zvx({"risk", "-q", "--ensemble", "--table", "curves", file});
+  ASSERT_EQ(result.status, 0) << result.err;
+  const auto rows = Rows(result.out);
+  ASSERT_EQ(rows.size(), 1u + 1u + 101u);
+  EXPECT_EQ(rows[0],
+            (std::vector<std::string>{"interval", "0", "1", "1", "1", "1"}));
+  EXPECT_EQ(rows[1],
+            (std::vector<std::string>{"terminal", "0", "1", "1", "1", "1"}));
+  EXPECT_EQ(rows[2][0], "explosion");
+}

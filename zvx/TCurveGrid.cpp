@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
+#include <limits>
 
 void TCurveGrid::Add(const TTable& curves) {
   const auto& names = curves.GetTexts(curves.ColumnOf("curve"));
@@ -22,7 +23,14 @@ void TCurveGrid::Add(const TTable& curves) {
 std::vector<double> TCurveGrid::Grid(const std::string& name) const {
   const double top = largest_.at(name);
   std::vector<double> grid;
-  for (int k = 0; k <= kSteps; ++k) grid.push_back(top * k / kSteps);
+  // Every abundance 0 (every replication extinct): one point, not a grid
+  // of 101 zeros.
+  if (!(top > 0.0)) return {0.0};
+  // top * k would overflow beyond 1.8e306; dividing first keeps it finite.
+  const bool huge = top > std::numeric_limits<double>::max() / kSteps;
+  for (int k = 0; k <= kSteps; ++k) {
+    grid.push_back(huge ? top / kSteps * k : top * k / kSteps);
+  }
   return grid;
 }
 

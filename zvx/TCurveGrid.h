@@ -12,9 +12,10 @@
 // The empirical risk curves of several files (zvx risk --table curves) on
 // one grid of abundances, so that they can be summarised across the files:
 // for each curve, 0 and kSteps equal steps up to the largest abundance of
-// that curve in any file. Used by zvx risk --ensemble and zvx plot --risk
-// --ensemble, so that the table and the picture show the same numbers. Not
-// safe to change from several threads at once.
+// that curve in any file (the single point 0 when that is 0). Used by
+// zvx risk --ensemble and zvx plot --risk --ensemble, so that the table and
+// the picture show the same numbers. Not safe to change from several
+// threads at once.
 class TCurveGrid {
  public:
   static constexpr int kSteps = 100;

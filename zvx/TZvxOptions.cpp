@@ -293,7 +293,7 @@ const std::vector<OptionDefinition>& Definitions() {
        }},
       {"--ensemble", nullptr,
        "per year (and edge) the files' median and 2.5 % and 97.5 % "
-       "quantiles instead of rows per file (edges, years, plot, rates)",
+       "quantiles instead of rows per file (edges, years, plot, rates, risk)",
        [](const std::string&, TZvxOptions* o) { o->ensemble = true; }},
       {"--quiet", nullptr, "no progress line (also -q)",
        [](const std::string&, TZvxOptions* o) { o->quiet = true; }},
