@@ -135,18 +135,25 @@ class ResultsScanner {
       results_.explosion_threshold = Threshold("the explosion threshold");
       if (!Next(&line))
         Fail("the file ends before the step of \"Time to cross\"");
-      const std::vector<double> step = LeadingNumbers(line);
-      // Range first: converting a double beyond int64 is undefined.
-      if (step.empty() || !(step[0] >= 1 && step[0] <= 2147483647.0) ||
-          step[0] != std::floor(step[0])) {
-        Fail(
-            "the step of \"Time to cross\" must be a whole number of time "
-            "steps from 1 to 2147483647");
-      }
-      results_.step = static_cast<int64_t>(step[0]);
+      results_.step =
+          WholeCount(line,
+                     "the step of \"Time to cross\" must be a whole number of "
+                     "time steps from 1 to 2147483647");
       return;
     }
     Missing("\"(pop mgmnt)\" line with the thresholds below it");
+  }
+
+  // The first number of `line` as a whole number from 1 to 2^31 - 1, else
+  // Fail(`message`). The range is checked first: converting a double
+  // beyond int64 is undefined.
+  int64_t WholeCount(std::string_view line, const char* message) const {
+    const std::vector<double> number = LeadingNumbers(line);
+    if (number.empty() || !(number[0] >= 1 && number[0] <= 2147483647.0) ||
+        number[0] != std::floor(number[0])) {
+      Fail(message);
+    }
+    return static_cast<int64_t>(number[0]);
   }
 
   double Threshold(const char* what) {
@@ -165,14 +172,10 @@ class ResultsScanner {
       if (!Next(&line) || line.find("replications") == std::string_view::npos) {
         Fail("\"N replications\" must follow \"Simulation results\"");
       }
-      const std::vector<double> count = LeadingNumbers(line);
-      if (count.empty() || !(count[0] >= 1 && count[0] <= 2147483647.0) ||
-          count[0] != std::floor(count[0])) {
-        Fail(
-            "the replications must be a whole number from 1 to "
-            "2147483647");
-      }
-      results_.replications = static_cast<int64_t>(count[0]);
+      results_.replications =
+          WholeCount(line,
+                     "the replications must be a whole number from 1 to "
+                     "2147483647");
       return;
     }
     Missing("\"Simulation results\" section");

@@ -11,17 +11,14 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "Zvx.h"
+#include "ZvxSupport.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 RunResult Zvx(const std::vector<std::string>& args) {
-  std::istringstream in;
-  std::ostringstream out, err;
-  const int status = RunZvx(args, in, out, err, false);
-  return {status, out.str(), err.str()};
+  return RunZvxInProcess(args);
 }
 
 const std::string kData = std::string(ZELVATRIX_SOURCE_DIR) + "/tests/data/zvx";

@@ -13,15 +13,12 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "Zvx.h"
+#include "ZvxSupport.h"
 
 namespace {
 
 RunResult Zvx(const std::vector<std::string>& args) {
-  std::istringstream in;
-  std::ostringstream out, err;
-  const int status = RunZvx(args, in, out, err, false);
-  return {status, out.str(), err.str()};
+  return RunZvxInProcess(args);
 }
 
 std::string DataPath(const std::string& name) {

@@ -522,6 +522,27 @@ TSvgFigure RiskPlot::Figure(std::size_t failed) const {
   return figure;
 }
 
+// Takes every file's values into `picture` as the files are done, then
+// writes its figure, which says how many files failed.
+template <typename Picture>
+int Draw(TCommandContext& context, TOutputFile& output, Picture& picture,
+         const TEnsembleCommand::Analyse& analyse) {
+  std::size_t taken = 0;
+  const int status = TEnsembleCommand::Gather(
+      context, context.options.files, analyse,
+      [&](const TTable& values) {
+        picture.Take(values);
+        ++taken;
+      },
+      [&]() {
+        output.Write([&](std::ostream& out) {
+          out << TSvgPlot::Render(
+              picture.Figure(context.options.files.size() - taken));
+        });
+      });
+  return TEnsembleCommand::Conclude(output, status);
+}
+
 }  // namespace
 
 int RunPlotCommand(TCommandContext& context) {
@@ -536,37 +557,11 @@ int RunPlotCommand(TCommandContext& context) {
   TOutputFile output("plot", "picture", context.options.output, context.out);
   if (context.options.risk_plot) {
     RiskPlot plot(context.options.ensemble);
-    std::size_t taken = 0;
-    const int status = TEnsembleCommand::Gather(
-        context, context.options.files, AnalyseRisk,
-        [&](const TTable& values) {
-          plot.Take(values);
-          ++taken;
-        },
-        [&]() {
-          output.Write([&](std::ostream& out) {
-            out << TSvgPlot::Render(
-                plot.Figure(context.options.files.size() - taken));
-          });
-        });
-    return TEnsembleCommand::Conclude(output, status);
+    return Draw(context, output, plot, AnalyseRisk);
   }
   Plot plot(settings, context.options.ensemble);
-  std::size_t taken = 0;
-  const int status = TEnsembleCommand::Gather(
-      context, context.options.files,
-      [&context, &settings](const std::string& file) {
-        return Analyse(context, file, settings);
-      },
-      [&](const TTable& values) {
-        plot.Take(values);
-        ++taken;
-      },
-      [&]() {
-        output.Write([&](std::ostream& out) {
-          out << TSvgPlot::Render(
-              plot.Figure(context.options.files.size() - taken));
-        });
-      });
-  return TEnsembleCommand::Conclude(output, status);
+  return Draw(context, output, plot,
+              [&context, &settings](const std::string& file) {
+                return Analyse(context, file, settings);
+              });
 }
