@@ -29,41 +29,43 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
 }
 
-// The numbers of a line split at spaces and tabs, as many as lead it.
-std::vector<double> LeadingNumbers(std::string_view line) {
-  std::vector<double> numbers;
+// The pieces of a line split at spaces and tabs, empty ones left out.
+std::vector<std::string_view> Pieces(std::string_view line) {
+  std::vector<std::string_view> pieces;
   std::size_t at = 0;
   while (at < line.size()) {
     while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
     std::size_t end = at;
     while (end < line.size() && line[end] != ' ' && line[end] != '\t') ++end;
-    if (end == at) break;
-    double value = 0.0;
-    if (!TDecimalReader::Parse(line.substr(at, end - at), &value)) break;
-    numbers.push_back(value);
+    if (end > at) pieces.push_back(line.substr(at, end - at));
     at = end;
+  }
+  return pieces;
+}
+
+// The numbers of a line split at spaces and tabs, as many as lead it, each
+// read leniently.
+std::vector<double> LeadingNumbers(std::string_view line) {
+  std::vector<double> numbers;
+  for (std::string_view piece : Pieces(line)) {
+    double value = 0.0;
+    if (!TDecimalReader::Parse(piece, &value)) break;
+    numbers.push_back(value);
   }
   return numbers;
 }
 
-// Every piece of a line split at spaces and tabs as a whole number text
-// (no junk after it); false when a piece is not one.
+// Every piece of a line as a whole number text (no junk after it); false
+// when a piece is not one.
 bool AllNumbers(std::string_view line, std::vector<double>* numbers) {
   numbers->clear();
-  std::size_t at = 0;
-  while (at < line.size()) {
-    while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
-    std::size_t end = at;
-    while (end < line.size() && line[end] != ' ' && line[end] != '\t') ++end;
-    if (end == at) break;
+  for (std::string_view piece : Pieces(line)) {
     double value = 0.0;
+    const char* const end = piece.data() + piece.size();
     const std::from_chars_result result =
-        std::from_chars(line.data() + at, line.data() + end, value);
-    if (result.ec != std::errc() || result.ptr != line.data() + end) {
-      return false;
-    }
+        std::from_chars(piece.data(), end, value);
+    if (result.ec != std::errc() || result.ptr != end) return false;
     numbers->push_back(value);
-    at = end;
   }
   return true;
 }

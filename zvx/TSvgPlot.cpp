@@ -106,36 +106,43 @@ void AppendUtf8(char32_t c, std::string* out) {
   }
 }
 
-// The axis of the panel's finite values; infinite ones are left out like
-// NA, so that a single Inf cannot stretch the axis beyond the doubles.
-TSvgAxis ValueAxis(const TSvgPanel& panel) {
-  double low = INFINITY;
-  double high = -INFINITY;
-  auto take = [&](double v) {
+// The smallest and largest finite values taken; infinite ones are left out
+// like NA, so that a single Inf cannot stretch an axis beyond the doubles.
+class FiniteRange {
+ public:
+  void Take(double v) {
     if (!std::isfinite(v)) return;
-    low = std::min(low, v);
-    high = std::max(high, v);
-  };
+    low_ = std::min(low_, v);
+    high_ = std::max(high_, v);
+  }
+  bool Empty() const { return !(low_ <= high_); }
+  // The axis over the range; 0 to 1 when nothing finite was taken.
+  TSvgAxis Axis() const {
+    return Empty() ? TSvgAxis::ForValues(0.0, 1.0)
+                   : TSvgAxis::ForValues(low_, high_);
+  }
+
+ private:
+  double low_ = INFINITY;
+  double high_ = -INFINITY;
+};
+
+// The axis of the panel's finite values.
+TSvgAxis ValueAxis(const TSvgPanel& panel) {
+  FiniteRange range;
   for (const TSvgLine& line : panel.lines) {
-    for (double v : line.values) take(v);
+    for (double v : line.values) range.Take(v);
   }
   for (const TSvgBand& band : panel.bands) {
     for (std::size_t i = 0; i < band.years.size(); ++i) {
       if (std::isfinite(band.lower[i]) && std::isfinite(band.upper[i])) {
-        take(band.lower[i]);
-        take(band.upper[i]);
+        range.Take(band.lower[i]);
+        range.Take(band.upper[i]);
       }
     }
   }
-  if (!(low <= high)) {
-    low = 0.0;
-    high = 1.0;
-  }
-  if (panel.include_zero) {
-    low = std::min(low, 0.0);
-    high = std::max(high, 0.0);
-  }
-  return TSvgAxis::ForValues(low, high);
+  if (panel.include_zero && !range.Empty()) range.Take(0.0);
+  return range.Axis();
 }
 
 // The values a picture leaves out because they are infinite: those of the
@@ -268,28 +275,18 @@ void Writer::YearRange() {
 
 // The axis of the finite abscissae of the lines, bands and markers.
 void Writer::QuantityRange() {
-  double low = INFINITY;
-  double high = -INFINITY;
-  auto take = [&](double v) {
-    if (!std::isfinite(v)) return;
-    low = std::min(low, v);
-    high = std::max(high, v);
-  };
+  FiniteRange range;
   for (const TSvgPanel& panel : figure_.panels) {
     for (const TSvgLine& line : panel.lines) {
-      for (double v : line.at) take(v);
+      for (double v : line.at) range.Take(v);
     }
     for (const TSvgBand& band : panel.bands) {
-      for (double v : band.at) take(v);
+      for (double v : band.at) range.Take(v);
     }
   }
-  for (const TSvgMarker& marker : figure_.markers) take(marker.at);
-  if (figure_.abscissa_include_zero) take(0.0);
-  if (!(low <= high)) {
-    low = 0.0;
-    high = 1.0;
-  }
-  abscissa_ = TSvgAxis::ForValues(low, high);
+  for (const TSvgMarker& marker : figure_.markers) range.Take(marker.at);
+  if (figure_.abscissa_include_zero) range.Take(0.0);
+  abscissa_ = range.Axis();
 }
 
 // Splits the years into runs of consecutive entries with values: the
