@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,9 +22,9 @@ const char* const kMeasures[] = {"slope", "slope_km_decade",
 
 // Every file's value of each series and measure, series in the order they
 // first came, measures in the order of kMeasures.
-class RateSpread {
+class RateSpread : public TEnsembleCommand::TSpreadBuilder {
  public:
-  void Add(const TTable& rates) {
+  void Add(const TTable& rates) override {
     const auto& series = rates.GetTexts(rates.ColumnOf("edge"));
     for (const char* measure : kMeasures) {
       const auto& values = rates.GetDoubles(rates.ColumnOf(measure));
@@ -38,7 +39,7 @@ class RateSpread {
     }
   }
 
-  TTable Table() const {
+  TTable Table() const override {
     using Type = TTable::Type;
     TTable table({{"edge", Type::kText},
                   {"measure", Type::kText},
@@ -82,9 +83,7 @@ int RunRatesCommand(TCommandContext& context) {
     return TEnsembleCommand::Run(context, context.options.files,
                                  TRangeTables::RatesColumns(), analyse);
   }
-  RateSpread spread;
-  return TEnsembleCommand::GatherThenWrite(
+  return TEnsembleCommand::SummariseGroups(
       context, context.options.files, analyse,
-      [&](const TTable& rates) { spread.Add(rates); },
-      [&]() { return spread.Table(); });
+      []() { return std::make_unique<RateSpread>(); });
 }

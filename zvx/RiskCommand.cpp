@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,9 +33,9 @@ TTable SpreadColumns(
 }
 
 // Every summary figure of every file, for their spread.
-class SummarySpread {
+class SummarySpread : public TEnsembleCommand::TSpreadBuilder {
  public:
-  void Add(const TTable& summary) {
+  void Add(const TTable& summary) override {
     const auto& columns = summary.GetColumns();
     for (std::size_t c = 1; c < columns.size(); ++c) {
       std::vector<double>& values = values_[columns[c].name];
@@ -46,7 +47,7 @@ class SummarySpread {
       }
     }
   }
-  TTable Table() const {
+  TTable Table() const override {
     TTable table = SpreadColumns({{"measure", TTable::Type::kText}});
     for (const std::string& measure : order_) {
       const TSpread spread = TEnsembleSummary::Spread(values_.at(measure));
@@ -62,10 +63,10 @@ class SummarySpread {
 };
 
 // Every file's risk curves, evaluated at the end on a common grid.
-class CurveSpread {
+class CurveSpread : public TEnsembleCommand::TSpreadBuilder {
  public:
-  void Add(const TTable& curves) { grid_.Add(curves); }
-  TTable Table() const {
+  void Add(const TTable& curves) override { grid_.Add(curves); }
+  TTable Table() const override {
     TTable table = SpreadColumns(
         {{"curve", TTable::Type::kText}, {"abundance", TTable::Type::kDouble}});
     for (const std::string& name : grid_.Names()) {
@@ -86,11 +87,9 @@ class CurveSpread {
 template <typename Spread>
 int Summarise(TCommandContext& context,
               const TEnsembleCommand::Analyse& analyse) {
-  Spread spread;
-  return TEnsembleCommand::GatherThenWrite(
+  return TEnsembleCommand::SummariseGroups(
       context, context.options.files, analyse,
-      [&](const TTable& table) { spread.Add(table); },
-      [&]() { return spread.Table(); });
+      []() { return std::make_unique<Spread>(); });
 }
 
 }  // namespace

@@ -1,10 +1,15 @@
 #include "TEnsembleCommand.h"
 
+#include <cstdint>
+#include <memory>
+#include <utility>
+
 #include "TCsvWriter.h"
 #include "TEnsembleRunner.h"
 #include "TEnsembleSummary.h"
 #include "TEnsembleValues.h"
 #include "TError.h"
+#include "TGroups.h"
 #include "Zvx.h"
 
 namespace {
@@ -105,21 +110,93 @@ int TEnsembleCommand::GatherThenWrite(TCommandContext& context,
   return Conclude(output, status);
 }
 
+namespace {
+
+// The per-year summary of the values of TEnsembleValues, counting the files
+// added so that --complete-years knows how many make a year complete.
+class ValuesSpread : public TEnsembleCommand::TSpreadBuilder {
+ public:
+  ValuesSpread(std::string series_column, bool complete_years)
+      : series_column_(std::move(series_column)),
+        complete_years_(complete_years) {}
+  void Add(const TTable& values) override {
+    TEnsembleValues::AddTo(values, &summary_);
+    ++files_;
+  }
+  TTable Table() const override {
+    return complete_years_
+               ? TEnsembleSummary::ToTable(summary_.CompleteRows(files_),
+                                           series_column_)
+               : summary_.Table(series_column_);
+  }
+
+ private:
+  const std::string series_column_;
+  const bool complete_years_;
+  TEnsembleSummary summary_;
+  int64_t files_ = 0;
+};
+
+}  // namespace
+
 int TEnsembleCommand::Summarise(TCommandContext& context,
                                 const std::vector<std::string>& files,
                                 const Analyse& analyse,
                                 const std::string& series_column) {
-  TEnsembleSummary summary;
-  return GatherThenWrite(
+  const bool complete = context.options.complete_years;
+  return SummariseGroups(context, files, analyse, [&series_column, complete]() {
+    return std::make_unique<ValuesSpread>(series_column, complete);
+  });
+}
+
+int TEnsembleCommand::SummariseGroups(TCommandContext& context,
+                                      const std::vector<std::string>& files,
+                                      const Analyse& analyse,
+                                      const MakeSpread& make) {
+  const TGroups groups = context.options.groups != nullptr
+                             ? *context.options.groups
+                             : TGroups::Single(files.size());
+  if (groups.MemberCount() != files.size()) {
+    throw TError("the groups are not of these files", TError::Kind::kInternal);
+  }
+  const bool grouped = !groups.By().empty();
+  const TTable header = grouped ? groups.WithGroupColumns(make()->Table())
+                                : make()->Table();
+  std::vector<std::unique_ptr<TSpreadBuilder>> spreads;
+  for (std::size_t g = 0; g < groups.Count(); ++g) spreads.push_back(make());
+  TOutputFile output(context.command, "table", context.options.output,
+                     context.out);
+  const int status = GatherEach(
       context, files, analyse,
-      [&](const TTable& values) { TEnsembleValues::AddTo(values, &summary); },
-      [&]() { return summary.Table(series_column); });
+      [&](std::size_t index, const TTable& table) {
+        spreads[groups.GroupOf(index)]->Add(table);
+      },
+      [&]() {
+        output.Write([&](std::ostream& out) {
+          if (context.options.header) TCsvWriter::WriteHeader(header, out);
+          for (std::size_t g = 0; g < spreads.size(); ++g) {
+            const TTable table = spreads[g]->Table();
+            TCsvWriter::WriteRows(grouped ? groups.WithGroup(table, g) : table,
+                                  out);
+          }
+        });
+      });
+  return Conclude(output, status);
 }
 
 int TEnsembleCommand::Gather(TCommandContext& context,
                              const std::vector<std::string>& files,
                              const Analyse& analyse, const Take& take,
                              const Finish& finish) {
+  return GatherEach(
+      context, files, analyse,
+      [&take](std::size_t, const TTable& table) { take(table); }, finish);
+}
+
+int TEnsembleCommand::GatherEach(TCommandContext& context,
+                                 const std::vector<std::string>& files,
+                                 const Analyse& analyse, const TakeAt& take,
+                                 const Finish& finish) {
   Progress progress(
       context.err,
       context.err_is_terminal && !context.options.quiet && files.size() > 1,
@@ -130,7 +207,7 @@ int TEnsembleCommand::Gather(TCommandContext& context,
       [&](std::size_t index) { return analyse(files[index]); },
       [&](std::size_t index, TFileResult& result) {
         if (result.ok) {
-          take(result.table);
+          take(index, result.table);
         } else {
           progress.Clear();
           context.err << result.FileMessage(files[index]) << '\n';

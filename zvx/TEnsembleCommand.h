@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <functional>
 #include <istream>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -48,6 +49,24 @@ class TEnsembleCommand {
   // written; may throw TError.
   using Finish = std::function<void()>;
 
+  // Receives the table of file `index` (into `files`) that succeeded, in
+  // file order, on the thread that called GatherEach; may throw TError.
+  using TakeAt = std::function<void(std::size_t index, const TTable& table)>;
+
+  // A summary across the files of one group, being gathered: each file's
+  // table is added in file order, then Table() makes the summary, which
+  // with no table added gives the summary's columns.
+  class TSpreadBuilder {
+   public:
+    virtual ~TSpreadBuilder() = default;
+    // Adds the table of one file that succeeded; may throw TError.
+    virtual void Add(const TTable& table) = 0;
+    // The summary of the tables added; may throw TError.
+    virtual TTable Table() const = 0;
+  };
+  // Makes an empty builder; called once per group.
+  using MakeSpread = std::function<std::unique_ptr<TSpreadBuilder>()>;
+
   // Runs `analyse` over `files`; `columns` is an empty table with the
   // table's columns, for the header.
   static int Run(TCommandContext& context,
@@ -60,6 +79,22 @@ class TEnsembleCommand {
                     const std::vector<std::string>& files,
                     const Analyse& analyse, const Take& take,
                     const Finish& finish);
+  // Gather with the file's index handed to `take` beside its table.
+  static int GatherEach(TCommandContext& context,
+                        const std::vector<std::string>& files,
+                        const Analyse& analyse, const TakeAt& take,
+                        const Finish& finish);
+  // Analyses `files` as Gather does and writes, once every file is done,
+  // one summary (a builder from `make`) per group of
+  // context.options.groups, which must group these files, each with the
+  // group's columns in front, groups in order; without groups, the one
+  // summary of every file as it is. A file that failed belongs to no
+  // group. The header is made before any file is read, so that a grouping
+  // column named like a summary column fails at once (TError of kind
+  // kUsage).
+  static int SummariseGroups(TCommandContext& context,
+                             const std::vector<std::string>& files,
+                             const Analyse& analyse, const MakeSpread& make);
   // Analyses the files as Gather does, handing each file's table to
   // `take`, and once every file is done writes the table `make` returns
   // (a summary across the files) to the output, whole or not at all.
@@ -69,7 +104,10 @@ class TEnsembleCommand {
                              const std::function<TTable()>& make);
   // Analyses the files as Run does, with `analyse` giving each file's
   // values (a TEnsembleValues table), and writes their summary across the
-  // files, TEnsembleSummary::Table(series_column), once every file is done.
+  // files, TEnsembleSummary::Table(series_column), once every file is done;
+  // per group with --group-by, and only the complete years with
+  // --complete-years (TEnsembleSummary::CompleteRows over the group's files
+  // that succeeded).
   static int Summarise(TCommandContext& context,
                        const std::vector<std::string>& files,
                        const Analyse& analyse,

@@ -137,6 +137,80 @@ void ReadFileList(const std::string& list, std::istream& in,
   if (source->bad()) Usage("--files-from '" + list + "': cannot read the list");
 }
 
+// The column names of "a,b,c"; an empty name is refused.
+std::vector<std::string> SplitColumns(const std::string& option,
+                                      const std::string& value) {
+  std::vector<std::string> names;
+  std::size_t begin = 0;
+  for (;;) {
+    const std::size_t comma = value.find(',', begin);
+    const std::string name = value.substr(begin, comma - begin);
+    if (name.empty()) {
+      BadValue(option, value, "expected column names separated by commas");
+    }
+    names.push_back(name);
+    if (comma == std::string::npos) return names;
+    begin = comma + 1;
+  }
+}
+
+// The checks of --group-by and --complete-years that need no design.
+void CheckGroupOptions(const std::string& command, const TZvxOptions& o) {
+  const bool summarises = command == "edges" || command == "years" ||
+                          command == "rates" || command == "risk";
+  if (!o.group_by.empty()) {
+    if (!summarises) {
+      Usage("option '--group-by' is not available for zvx " + command);
+    }
+    if (!o.ensemble) {
+      Usage("option '--group-by' needs --ensemble: it groups the summary");
+    }
+    if (o.design_path.empty()) {
+      Usage("option '--group-by' needs --design: the groups are its columns");
+    }
+  }
+  if (o.complete_years) {
+    if (command == "rates" || command == "risk") {
+      Usage("option '--complete-years' is not available for zvx " + command +
+            ": its --ensemble table has no years");
+    }
+    if (command != "edges" && command != "years") {
+      Usage("option '--complete-years' is not available for zvx " + command);
+    }
+    if (!o.ensemble) {
+      Usage("option '--complete-years' needs --ensemble: it chooses the "
+            "years summarised");
+    }
+  }
+}
+
+// The groups of --group-by over the rows of the loaded design.
+std::shared_ptr<const TGroups> MakeGroups(const TZvxOptions& o) {
+  if (o.group_by.empty()) return nullptr;
+  std::vector<std::vector<std::string>> values;
+  for (const std::string& file : o.design->Files()) {
+    values.push_back(o.design->ValuesOf(file));
+  }
+  std::string joined;
+  for (const std::string& name : o.group_by) {
+    joined += (joined.empty() ? "" : ",") + name;
+  }
+  for (const std::string& name : o.group_by) {
+    if (name == "file") {
+      Usage("--group-by '" + joined +
+            "': the column 'file' names each file, not a group; group by "
+            "the factor columns of the design '" + o.design_path + "'");
+    }
+  }
+  try {
+    return std::make_shared<const TGroups>(
+        TGroups::Make(o.design->Factors(), values, o.group_by,
+                      "the design '" + o.design_path + "'"));
+  } catch (const TError& error) {
+    throw error.WithMessage("--group-by '" + joined + "': " + error.what());
+  }
+}
+
 struct OptionDefinition {
   const char* name;
   const char* value;  // nullptr for a flag
@@ -295,6 +369,16 @@ const std::vector<OptionDefinition>& Definitions() {
        "per year (and edge) the files' median and 2.5 % and 97.5 % "
        "quantiles instead of rows per file (edges, years, plot, rates, risk)",
        [](const std::string&, TZvxOptions* o) { o->ensemble = true; }},
+      {"--group-by", "COL[,COL...]",
+       "with --ensemble and --design: one summary per group of files with "
+       "equal values in these design columns, the columns first",
+       [](const std::string& v, TZvxOptions* o) {
+         o->group_by = SplitColumns("--group-by", v);
+       }},
+      {"--complete-years", nullptr,
+       "with --ensemble (edges, years): only the years in which every file "
+       "of the group has a value",
+       [](const std::string&, TZvxOptions* o) { o->complete_years = true; }},
       {"--quiet", nullptr, "no progress line (also -q)",
        [](const std::string&, TZvxOptions* o) { o->quiet = true; }},
       {"--help", nullptr, "this help",
@@ -395,6 +479,7 @@ TZvxOptions TZvxOptions::Parse(const std::string& command,
         "option '--weighted' weighs edge centroids; it does not apply to "
         "--edge-rule quantile");
   }
+  CheckGroupOptions(command, options);
   if (!options.design_path.empty()) {
     if (!options.files.empty() || !lists.empty()) {
       Usage(
@@ -407,6 +492,7 @@ TZvxOptions TZvxOptions::Parse(const std::string& command,
     options.design =
         std::make_shared<const TDesign>(TDesign::Load(options.design_path));
     options.files = options.design->Files();
+    options.groups = MakeGroups(options);
     return options;
   }
   for (const std::string& list : lists) ReadFileList(list, in, &options.files);

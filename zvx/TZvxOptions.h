@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "TDesign.h"
+#include "TGroups.h"
 #include "TRangeTables.h"
 
 // The command line of a zvx subcommand, read strictly: a value that is not
@@ -46,6 +47,14 @@ struct TZvxOptions {
   bool risk_plot = false;
   // --aoo-cell was given (its value is in settings); only for years.
   bool aoo_cell_given = false;
+  // --group-by as given (the columns, in order) and the groups it makes of
+  // the design's files; without it, groups is null and --ensemble
+  // summarises the files as one group. Only with --design and --ensemble.
+  std::vector<std::string> group_by;
+  std::shared_ptr<const TGroups> groups;
+  // Summarise only the years in which every file of the group has a value;
+  // only with --ensemble of edges and years.
+  bool complete_years = false;
   // --help was given: the other options are not checked.
   bool help = false;
 
@@ -56,7 +65,9 @@ struct TZvxOptions {
   // --table with one other than risk, --risk with one other than plot,
   // --aoo-cell with one other than years, --smooth with rates, and
   // --weighted with the quantile rule, and --design with FILE arguments,
-  // --files-from or compare.
+  // --files-from or compare, and --group-by without --design and
+  // --ensemble or naming a column the design lacks, --complete-years
+  // without --ensemble or with rates or risk (their tables have no years).
   static TZvxOptions Parse(const std::string& command,
                            const std::vector<std::string>& args,
                            std::istream& in);
