@@ -34,8 +34,8 @@ TGroups TGroups::Make(const std::vector<std::string>& columns,
     }
     const auto found = std::find(columns.begin(), columns.end(), name);
     if (found == columns.end()) {
-      Usage(source + " has no column '" + name + "' (its columns: " +
-            Joined(columns) + ")");
+      Usage(source + " has no column '" + name +
+            "' (its columns: " + Joined(columns) + ")");
     }
     positions.push_back(static_cast<std::size_t>(found - columns.begin()));
   }

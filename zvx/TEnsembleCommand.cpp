@@ -124,10 +124,9 @@ class ValuesSpread : public TEnsembleCommand::TSpreadBuilder {
     ++files_;
   }
   TTable Table() const override {
-    return complete_years_
-               ? TEnsembleSummary::ToTable(summary_.CompleteRows(files_),
-                                           series_column_)
-               : summary_.Table(series_column_);
+    return complete_years_ ? TEnsembleSummary::ToTable(
+                                 summary_.CompleteRows(files_), series_column_)
+                           : summary_.Table(series_column_);
   }
 
  private:
@@ -160,8 +159,8 @@ int TEnsembleCommand::SummariseGroups(TCommandContext& context,
     throw TError("the groups are not of these files", TError::Kind::kInternal);
   }
   const bool grouped = !groups.By().empty();
-  const TTable header = grouped ? groups.WithGroupColumns(make()->Table())
-                                : make()->Table();
+  const TTable header =
+      grouped ? groups.WithGroupColumns(make()->Table()) : make()->Table();
   std::vector<std::unique_ptr<TSpreadBuilder>> spreads;
   for (std::size_t g = 0; g < groups.Count(); ++g) spreads.push_back(make());
   TOutputFile output(context.command, "table", context.options.output,

@@ -178,8 +178,9 @@ void CheckGroupOptions(const std::string& command, const TZvxOptions& o) {
       Usage("option '--complete-years' is not available for zvx " + command);
     }
     if (!o.ensemble) {
-      Usage("option '--complete-years' needs --ensemble: it chooses the "
-            "years summarised");
+      Usage(
+          "option '--complete-years' needs --ensemble: it chooses the "
+          "years summarised");
     }
   }
 }
@@ -199,7 +200,8 @@ std::shared_ptr<const TGroups> MakeGroups(const TZvxOptions& o) {
     if (name == "file") {
       Usage("--group-by '" + joined +
             "': the column 'file' names each file, not a group; group by "
-            "the factor columns of the design '" + o.design_path + "'");
+            "the factor columns of the design '" +
+            o.design_path + "'");
     }
   }
   try {
