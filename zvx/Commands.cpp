@@ -8,7 +8,11 @@ const std::vector<TZvxCommand>& ZvxCommands() {
        "upper: of the files with a value that year (n), the median and the\n"
        "2.5 % and 97.5 % quantiles (as R's quantile type 7) of the edge\n"
        "centroid's ordinate in map units; with --smooth, the reference\n"
-       "position minus the smoothed shift.\n"},
+       "position minus the smoothed shift.\n"
+       "With --design and --group-by COL[,COL...], one summary per group of\n"
+       "files, its columns first, groups in the order of the design.\n"
+       "--complete-years keeps the years in which every file of the group\n"
+       "has a value.\n"},
       {"members", "the patches that form each edge subpopulation per year",
        "[options] FILE...", RunMembersCommand},
       {"years", "total, occupied patches, centroids and occupied area per year",
@@ -23,7 +27,11 @@ const std::vector<TZvxCommand>& ZvxCommands() {
        "With --ensemble, one row per year, year,n,median,lower,upper: of the\n"
        "files with that year (n), the median and the 2.5 % and 97.5 %\n"
        "quantiles (as R's quantile type 7) of the occupied area in km2\n"
-       "(area_km2; NA when the resolution is unknown: give --resolution).\n"},
+       "(area_km2; NA when the resolution is unknown: give --resolution).\n"
+       "With --design and --group-by COL[,COL...], one summary per group of\n"
+       "files, its columns first, groups in the order of the design.\n"
+       "--complete-years keeps the years in which every file of the group\n"
+       "has a value.\n"},
       {"rates", "how fast each edge and the centre move, with intervals",
        "[options] FILE...", RunRatesCommand,
        "One row per file and series (the two edges, then centre, the\n"
@@ -33,7 +41,9 @@ const std::vector<TZvxCommand>& ZvxCommands() {
        "and --level interval (Student's t), r squared, the Theil-Sen slope,\n"
        "the displacement, and the same in km per decade (NA when the\n"
        "resolution is unknown). With --ensemble, per series and measure\n"
-       "edge,measure,n,median,lower,upper across the files.\n"},
+       "edge,measure,n,median,lower,upper across the files.\n"
+       "With --design and --group-by COL[,COL...], one summary per group of\n"
+       "files, its columns first, groups in the order of the design.\n"},
       {"risk", "the population model's viability results of every file",
        "[options] FILE...", RunRiskCommand,
        "--table summary (default): one row per file: EMA, the risks of\n"
@@ -42,7 +52,9 @@ const std::vector<TZvxCommand>& ZvxCommands() {
        "time: the shares that first cross each threshold per interval;\n"
        "occupancy: occupied populations per year. With --ensemble (summary\n"
        "and curves), their median and 2.5 % and 97.5 % quantiles across the\n"
-       "files.\n"},
+       "files.\n"
+       "With --design and --group-by COL[,COL...], one summary per group of\n"
+       "files, its columns first, groups in the order of the design.\n"},
       {"compare", "every FILE's edges against those of a BASELINE scenario",
        "[options] BASELINE FILE...", RunCompareCommand},
       {"plot", "the edges' ordinates and the occupied area per year as SVG",
