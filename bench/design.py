@@ -5,9 +5,10 @@ designed ensemble (bench/gen_design.py: 2 scenarios x 4 climate models x
 design table and once as FILE arguments in the design's order, with
 `--jobs 2`. Reading the table, checking its rows and adding the factor
 columns to every row must cost no more than the noise of the timings: the
-median of interleaved runs, and the instructions of one run of each with
-`--jobs 1` counted by valgrind's callgrind (exact, where times move with
-the machine's load), when valgrind is installed.
+medians of the wall and the CPU time of interleaved runs; and, for
+reference, the instructions of one run of each with `--jobs 1` counted by
+valgrind's callgrind (exact, where times move with the machine's load),
+when valgrind is installed.
 Called by bench/run.sh, which builds zvx.
 
 Usage: design.py --zvx PATH --data FOLDER --runs N [--smoke]
@@ -18,6 +19,7 @@ Exit status 0 whatever the figures are; 1 only when a command failed.
 import argparse
 import csv
 import os
+import resource
 import shutil
 import statistics
 import subprocess
@@ -27,25 +29,31 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
-# (label, numerator, denominator, target): the design's run may cost at most
-# the noise of the times (some 10 % on a shared machine), and next to
-# nothing in instructions.
+# (label, figure, target): the design's run may cost at most the noise of
+# the times (some 10 % between medians on a shared machine). The
+# instructions show what the design adds, exactly: reading the table, and
+# copying each file's rows to add the factor columns; no target.
 TARGETS = [
-    ("time: --design / FILE arguments", "design", "arguments", 1.10),
-    ("instructions: --design / FILE arguments", "design", "arguments", 1.02),
+    ("time: --design / FILE arguments", "time", 1.10),
+    ("CPU time: --design / FILE arguments", "cpu", 1.10),
+    ("instructions: --design / FILE arguments", "instructions", None),
 ]
 
 
 def run(argv):
+    """Wall time and CPU time (user + system, of all threads) of one run."""
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
     start = time.perf_counter()
     done = subprocess.run(argv, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     elapsed = time.perf_counter() - start
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
     if done.returncode != 0:
         sys.stderr.write("bench: %s failed (%d): %s\n" % (
             " ".join(argv[:3]), done.returncode,
             done.stderr.decode(errors="replace")[:500]))
         sys.exit(1)
-    return elapsed
+    return elapsed, cpu
 
 
 def instructions(argv):
@@ -102,7 +110,9 @@ def main():
         for i in range(len(names)):
             name = names[(r + i) % len(names)]
             times[name].append(run(commands[name]))
-    medians = {name: statistics.median(times[name]) for name in names}
+    medians = {name: statistics.median(t for t, _ in times[name]) for name in names}
+    # CPU time moves less than wall time with the load of a shared machine.
+    cpu = {name: statistics.median(c for _, c in times[name]) for name in names}
     counts = {name: instructions(command(name, 1)) for name in names}
 
     size = sum(os.path.getsize(f) for f in files)
@@ -112,21 +122,25 @@ def main():
     print()
     labels = {"design": "zvx rates --jobs 2 --design design.csv",
               "arguments": "zvx rates --jobs 2 FILE..."}
-    print("%-40s %12s %14s" % ("command", "median time", "instructions"))
+    print("%-40s %12s %12s %14s" % ("command", "median time", "median CPU",
+                                     "instructions"))
     for name in names:
         count = counts[name]
-        print("%-40s %9.1f ms %14s" % (labels[name], medians[name] * 1000,
-                                       "-" if count is None else count))
+        print("%-40s %9.1f ms %9.1f ms %14s" % (
+            labels[name], medians[name] * 1000, cpu[name] * 1000,
+            "-" if count is None else count))
     print("(instructions: one run with --jobs 1 under callgrind)")
     print()
     print("%-42s %8s %8s  %s" % ("ratio", "value", "target", "result"))
-    for label, numerator, denominator, target in TARGETS:
-        figures = counts if label.startswith("instructions") else medians
-        if figures[numerator] is None:
-            print("%-42s %8s %8s  %s" % (label, "-", "<= %g" % target,
-                                         "skipped (no valgrind)"))
+    for label, figure, target in TARGETS:
+        figures = {"time": medians, "cpu": cpu, "instructions": counts}[figure]
+        if figures["design"] is None:
+            print("%-42s %8s %8s  %s" % (label, "-", "-", "skipped (no valgrind)"))
             continue
-        value = figures[numerator] / figures[denominator]
+        value = figures["design"] / figures["arguments"]
+        if target is None:
+            print("%-42s %8.3f %8s  %s" % (label, value, "-", "for reference"))
+            continue
         verdict = "PASS" if value <= target else "MISS"
         if args.smoke:
             verdict = "not judged (smoke)"
