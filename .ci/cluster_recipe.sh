@@ -10,7 +10,7 @@
 # Usage: .ci/cluster_recipe.sh ZVX_FOLDER   (the folder holding the zvx binary)
 #
 # The cluster is private to this run: its configuration, state, logs and
-# munge socket live in a temporary folder, on ports 16817 and 16818, with
+# munge socket live in a temporary folder, on two free ports, with
 # plugins that need neither cgroups nor an accounting database, so that it
 # runs in a container. Every daemon started here is stopped on exit, also
 # on failure; every wait has a time limit.
@@ -76,11 +76,19 @@ munged --foreground --force --socket="$work/munge/socket" \
   >>"$work/log/munged.log" 2>&1 &
 daemons+=("$!")
 node="$(hostname -s)"
+# Two ports free on the loopback now, so that another Slurm on the machine
+# (or a port in use) does not stop this one.
+read -r ctld_port slurmd_port < <(python3 -c '
+import socket
+held = [socket.socket() for _ in range(2)]
+for s in held:
+    s.bind(("127.0.0.1", 0))
+print(*(s.getsockname()[1] for s in held))')
 cat >slurm.conf <<CONF
 ClusterName=zvxci
 SlurmctldHost=$node(127.0.0.1)
-SlurmctldPort=16817
-SlurmdPort=16818
+SlurmctldPort=$ctld_port
+SlurmdPort=$slurmd_port
 SlurmUser=$(id -un)
 AuthType=auth/munge
 CredType=cred/munge
