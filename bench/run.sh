@@ -103,6 +103,12 @@ if [[ -f $real_file ]]; then
     "${smoke_flag[@]}"
 fi
 
+# A designed ensemble: 1,000 small files through --design against the same
+# files as arguments (20 in the smoke run).
+echo "== design"
+python3 bench/design.py --zvx build-bench/zvx --data "$data/design" --runs "$runs" \
+  "${smoke_flag[@]}"
+
 # The R package against base R on the real file, when R and the package are
 # installed (README, R package).
 if command -v Rscript >/dev/null &&
