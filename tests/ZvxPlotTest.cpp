@@ -18,6 +18,7 @@
 #include "TNumberFormat.h"
 #include "TSvgAxis.h"
 #include "TSvgPlot.h"
+#include "TSvgText.h"
 #include "Zvx.h"
 
 namespace {
@@ -227,14 +228,14 @@ TEST(TSvgPlotTest, TextIsEscapedIntoValidXml) {
       {"run\n1\r\n2\t.mp", "run&#10;1&#13;&#10;2&#9;.mp"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(TSvgPlot::Escape(c.first), c.second) << c.first;
+    EXPECT_EQ(TSvgText::Escape(c.first), c.second) << c.first;
   }
   // Shortening counts characters, so a name is never cut inside one.
-  EXPECT_EQ(TSvgPlot::Shorten("\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9"
+  EXPECT_EQ(TSvgText::Shorten("\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9"
                               "\xc3\xa9\xc3\xa9",
                               7),
             "\xc3\xa9\xc3\xa9\xe2\x80\xa6\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9");
-  EXPECT_EQ(TSvgPlot::Shorten("replicate_0001.mp", 17), "replicate_0001.mp");
+  EXPECT_EQ(TSvgText::Shorten("replicate_0001.mp", 17), "replicate_0001.mp");
 }
 
 TEST(TSvgPlotTest, TicksFallOnRoundNumbers) {
@@ -409,6 +410,10 @@ std::vector<std::string> NonFiniteCoordinates(const std::string& svg) {
       const std::size_t begin = at + key.size();
       std::string value = svg.substr(begin, svg.find('"', begin) - begin);
       if (value == "100%") continue;
+      // The page's size is printed in mm.
+      if (value.size() > 2 && value.compare(value.size() - 2, 2, "mm") == 0) {
+        value.resize(value.size() - 2);
+      }
       for (char& ch : value) {
         if (ch == ',') ch = ' ';
       }
@@ -446,9 +451,23 @@ std::vector<double> DrawnOrdinates(const std::string& svg) {
   return ys;
 }
 
+// The frame of the first panel: its first rect with an x.
+struct Frame {
+  double left, top, right, bottom;
+};
+Frame FirstFrame(const std::string& svg) {
+  const std::size_t at = svg.find("<rect x=\"");
+  const auto number = [&](const std::string& name) {
+    const std::size_t key = svg.find(" " + name + "=\"", at);
+    return std::strtod(svg.c_str() + key + name.size() + 3, nullptr);
+  };
+  return {number("x"), number("y"), number("x") + number("width"),
+          number("y") + number("height")};
+}
+
 // Whatever the values, the picture holds finite coordinates only: the
-// lines and bands inside their panel (96 to 326 px), NaN and infinite
-// values left out as gaps, the infinite ones counted in the legend.
+// lines and bands inside their panel, NaN and infinite values left out as
+// gaps, the infinite ones counted in the legend.
 TEST(TSvgPlotTest, EveryCoordinateIsFiniteWhateverTheValues) {
   for (const RangeCase& c : Ranges()) {
     SCOPED_TRACE(c.name);
@@ -470,9 +489,10 @@ TEST(TSvgPlotTest, EveryCoordinateIsFiniteWhateverTheValues) {
     const std::vector<double> ys = DrawnOrdinates(svg);
     // Runs of the line 1-2, 5 and 7; one polygon of the band, 1-2.
     EXPECT_EQ(ys.size(), 2u + 1u + 1u + 4u);
+    const Frame frame = FirstFrame(svg);
     for (double y : ys) {
-      EXPECT_GE(y, 96.0);
-      EXPECT_LE(y, 326.0);
+      EXPECT_GE(y, frame.top);
+      EXPECT_LE(y, frame.bottom);
     }
     EXPECT_NE(svg.find(">4 infinite values not drawn</text>"),
               std::string::npos);
@@ -481,7 +501,7 @@ TEST(TSvgPlotTest, EveryCoordinateIsFiniteWhateverTheValues) {
 
 // On a quantity abscissa (the risk plot's abundances) the abscissae may be
 // anything too: a point whose abscissa is NaN or infinite is a gap, and the
-// lines, bands and markers stay inside the panel (80 to 660 px across).
+// lines, bands and markers stay inside the panel.
 TEST(TSvgPlotTest, QuantityAbscissaIsFiniteWhateverTheAbscissae) {
   for (const RangeCase& c : Ranges()) {
     SCOPED_TRACE(c.name);
@@ -513,12 +533,13 @@ TEST(TSvgPlotTest, QuantityAbscissaIsFiniteWhateverTheAbscissae) {
     EXPECT_NE(svg.find("data-at=\"" + TNumberFormat::Shortest(c.high) + "\""),
               std::string::npos);
     EXPECT_EQ(svg.find("not drawn"), std::string::npos);
+    const Frame frame = FirstFrame(svg);
     for (const std::string x : {" cx=\"", " x1=\""}) {
       for (std::size_t at = svg.find(x); at != std::string::npos;
            at = svg.find(x, at + 1)) {
         const double v = std::strtod(svg.c_str() + at + x.size(), nullptr);
-        EXPECT_GE(v, 80.0);
-        EXPECT_LE(v, 660.0);
+        EXPECT_GE(v, frame.left);
+        EXPECT_LE(v, frame.right);
       }
     }
   }
@@ -641,8 +662,7 @@ TEST(ZvxPlotTest, UnknownResolutionDrawsTheAreaInMapUnits) {
       Zvx({"plot", "-q", "--output", svg_path, Fixture("ensemble_a.mp")});
   ASSERT_EQ(plot.status, 0) << plot.err;
   const std::string svg = ReadAll(svg_path);
-  EXPECT_NE(svg.find("Occupied area (minimum convex polygon), map units\u00b2"),
-            std::string::npos);
+  EXPECT_NE(svg.find(">area (map units\u00b2)</text>"), std::string::npos);
   const std::size_t area = svg.find("data-series=\"area\"");
   ASSERT_NE(area, std::string::npos);
   EXPECT_NE(svg.find("data-values=\"100", area), std::string::npos);

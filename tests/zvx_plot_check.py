@@ -2,13 +2,15 @@
 """Reads the SVG of zvx plot as a program would: it must parse as XML, each
 line must have one point per year with a value and a gap where the table
 says NA, its points must sit where the axes put the values, and the band of
---ensemble must carry the numbers of the --ensemble tables.
+--ensemble must carry the numbers of the --ensemble tables. The page is
+read as a printer would: its size in mm, type and lines in pt, north up.
 
 Usage: zvx_plot_check.py ZVX SOURCE_DIR WORK_DIR
 """
 
 import csv
 import io
+import json
 import math
 import os
 import shutil
@@ -23,11 +25,11 @@ DATA = os.path.join(SOURCE, "tests", "data")
 FIXTURES = [os.path.join(DATA, "ensemble_%s.mp" % k) for k in "abcd"]
 
 
-def zvx(*args):
+def zvx(*args, resolution=("--resolution", "1")):
     # The fixtures have no resolution line; without one the area panel's km²
     # are unknown and nothing is drawn there. A plot that never ends fails
     # here instead of stalling the run.
-    return subprocess.run([ZVX, *args, "-q", "--resolution", "1"],
+    return subprocess.run([ZVX, *args, "-q", *resolution],
                           capture_output=True, text=True, timeout=60)
 
 
@@ -37,10 +39,18 @@ def table(*args):
     return list(csv.DictReader(io.StringIO(result.stdout)))
 
 
-def plot(name, *args):
+def plot(name, *args, **kwargs):
     path = os.path.join(WORK, name)
-    result = zvx("plot", "--output", path, *args)
+    result = zvx("plot", "--output", path, *args, **kwargs)
     return result, ET.parse(path).getroot()
+
+
+def metadata(root):
+    return json.loads(root.find(SVG + "metadata").text)
+
+
+def texts(root, kind):
+    return [t.text for t in root.iter(SVG + "text") if t.get("class") == kind]
 
 
 def segments(group):
@@ -134,11 +144,18 @@ class PerFilePlot(unittest.TestCase):
         self.assertEqual([(y, e.tag) for y, e in segments(groups[0])],
                          [([1, 2], SVG + "polyline"), ([4], SVG + "circle")])
 
-    def test_title_states_the_options(self):
-        texts = [t.text for t in self.root.iter(SVG + "text")]
-        self.assertIn("Range edges and occupied area of 4 files", texts)
-        self.assertIn("axis y, share 0.1, burn-in 0, cleaning none, smoothing none, "
-                      "plain edge centroids, resolution 1 km given", texts)
+    def test_options_are_metadata_not_a_title(self):
+        meta = metadata(self.root)
+        self.assertEqual({k: meta[k] for k in ("files", "failed", "axis", "share",
+                                               "burn_in", "smoothing", "y_down",
+                                               "resolution_km", "width_mm")},
+                         {"files": 4, "failed": 0, "axis": "y", "share": 0.1,
+                          "burn_in": 0, "smoothing": "none", "y_down": False,
+                          "resolution_km": 1, "width_mm": 170})
+        self.assertEqual(texts(self.root, "title"), [])
+        self.assertEqual(texts(self.root, "panel-letter"), ["a", "b"])
+        _, titled = plot("titled.svg", "--title", "Heath <skink>", FIXTURES[0])
+        self.assertEqual(texts(titled, "title"), ["Heath <skink>"])
 
 
 class EnsemblePlot(unittest.TestCase):
@@ -170,7 +187,7 @@ class EnsemblePlot(unittest.TestCase):
         # Year 3 has no edge value in any file: a gap in both band and line.
         self.assertNotIn(("north", 3), drawn)
         legend = " ".join(t.text for t in root.iter(SVG + "text"))
-        self.assertIn("across n = 1 to 4 files per year", legend)
+        self.assertIn("n = 1 to 4 files per year", legend)
 
 
 COORDINATES = ("x", "y", "x1", "y1", "x2", "y2", "cx", "cy", "r", "width",
@@ -182,6 +199,8 @@ def coordinates(root):
     for element in root.iter():
         for name in COORDINATES:
             value = element.get(name)
+            if element.tag == SVG + "svg" and name in ("width", "height"):
+                value = value[:-2]  # the page's size in mm
             if value is not None and value != "100%":
                 yield from value.replace(",", " ").split()
 
@@ -268,8 +287,7 @@ class FailedFile(unittest.TestCase):
         self.assertEqual(result.returncode, 1)
         self.assertIn(missing + ": ", result.stderr)
         self.assertIn("zvx plot: 1 of 2 files failed", result.stderr)
-        texts = [t.text for t in root.iter(SVG + "text")]
-        self.assertIn("Range edges and occupied area of 1 file (1 failed)", texts)
+        self.assertEqual((metadata(root)["files"], metadata(root)["failed"]), (1, 1))
 
 
 RISK = os.path.join(DATA, "zvx", "risk.mp")
@@ -368,10 +386,10 @@ class RiskPlot(unittest.TestCase):
             xs.add(a, x)
         xs.check(self)
         ys.check(self)
-        texts = [t.text for t in root.iter(SVG + "text")]
-        self.assertIn("quasi-extinction threshold 10", texts)
-        self.assertIn("quasi-extinction threshold 25", texts)
-        self.assertIn("Interval risk of 2 files", texts)
+        labels = texts(root, "marker-label")
+        self.assertEqual(labels, ["quasi-extinction threshold 10",
+                                  "quasi-extinction threshold 25"])
+        self.assertEqual(metadata(root)["files"], 2)
 
     def test_one_file_axes_from_zero(self):
         result, root = plot("risk_one.svg", "--risk", RISK)
@@ -379,9 +397,10 @@ class RiskPlot(unittest.TestCase):
         self.assertEqual([a for a, _ in markers(root)], [10])
         # The abscissa's ticks (under the panel) and the probability's.
         middle = [t.text for t in root.iter(SVG + "text")
-                  if t.get("text-anchor") == "middle"]
-        self.assertEqual(middle, ["0", "5", "10", "15", "20",
-                                  "Abundance (individuals)"])
+                  if t.get("text-anchor") == "middle" and t.get("class") == "tick-label"]
+        self.assertEqual(middle, ["0", "5", "10", "15", "20"])
+        self.assertEqual(texts(root, "axis-title"),
+                         ["P(minimum \u2264 abundance)", "abundance (individuals)"])
         end = [t.text for t in root.iter(SVG + "text")
                if t.get("text-anchor") == "end"]
         self.assertEqual(end, ["0.0", "0.2", "0.4", "0.6", "0.8", "1.0"])
@@ -426,8 +445,7 @@ class RiskPlot(unittest.TestCase):
         self.assertIn(FIXTURES[0] + ": ", result.stderr)
         self.assertIn("zvx plot: 1 of 2 files failed", result.stderr)
         self.assertEqual([f for f, _, _, _ in drawn_steps(root)], [RISK])
-        texts = [t.text for t in root.iter(SVG + "text")]
-        self.assertIn("Interval risk of 1 file (1 failed)", texts)
+        self.assertEqual((metadata(root)["files"], metadata(root)["failed"]), (1, 1))
 
 
 if __name__ == "__main__":

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "TError.h"
+#include "TFigureLayout.h"
 #include "TLineReader.h"
 #include "TPatch.h"
 
@@ -56,6 +57,17 @@ double StrictDecimal(const std::string& option, const std::string& text,
 }
 
 constexpr int64_t kInt32Max = std::numeric_limits<int32_t>::max();
+
+// A printed size in mm from `low` to `high`.
+double PictureSize(const std::string& option, const std::string& text,
+                   double low, double high) {
+  const std::string requirement =
+      "expected a number of mm from " + std::to_string(static_cast<int>(low)) +
+      " to " + std::to_string(static_cast<int>(high));
+  const double mm = StrictDecimal(option, text, requirement);
+  if (!(mm >= low && mm <= high)) BadValue(option, text, requirement);
+  return mm;
+}
 
 void ReadSmoothing(const std::string& option, const std::string& value,
                    TRunSettings* run) {
@@ -297,6 +309,51 @@ const std::vector<OptionDefinition>& Definitions() {
        [](const std::string&, TZvxOptions* o) { o->ensemble = true; }},
       {"--quiet", nullptr, "no progress line (also -q)",
        [](const std::string&, TZvxOptions* o) { o->quiet = true; }},
+      {"--width-mm", "W",
+       "plot only: the picture's printed width in mm, 60 to 1000 (default "
+       "170; 85 for a column)",
+       [](const std::string& v, TZvxOptions* o) {
+         o->width_mm = PictureSize("--width-mm", v, TFigureLayout::kMinWidthMm,
+                                   TFigureLayout::kMaxWidthMm);
+         o->size_given = true;
+       }},
+      {"--height-mm", "H",
+       "plot only: the picture's printed height in mm, 50 to 1000 (default "
+       "120)",
+       [](const std::string& v, TZvxOptions* o) {
+         o->height_mm =
+             PictureSize("--height-mm", v, TFigureLayout::kMinHeightMm,
+                         TFigureLayout::kMaxHeightMm);
+         o->size_given = true;
+       }},
+      {"--title", "TEXT",
+       "plot only: a title above the panels (default none: the options go "
+       "into the picture's metadata)",
+       [](const std::string& v, TZvxOptions* o) {
+         o->title = v;
+         o->title_given = true;
+       }},
+      {"--group-by", "COL[,COL...]",
+       "plot only, with --design: one colour (and with --ensemble one "
+       "median and band) per group of files with equal values in COL",
+       [](const std::string& v, TZvxOptions* o) {
+         o->group_by.clear();
+         std::size_t begin = 0;
+         for (;;) {
+           const std::size_t comma = v.find(',', begin);
+           const std::string column = v.substr(begin, comma - begin);
+           if (column.empty()) {
+             BadValue("--group-by", v, "expected design columns COL[,COL...]");
+           }
+           o->group_by.push_back(column);
+           if (comma == std::string::npos) break;
+           begin = comma + 1;
+         }
+       }},
+      {"--complete-years", nullptr,
+       "plot only, with --ensemble: summarise only the years in which every "
+       "file of the group has a value",
+       [](const std::string&, TZvxOptions* o) { o->complete_years = true; }},
       {"--help", nullptr, "this help",
        [](const std::string&, TZvxOptions* o) { o->help = true; }},
   };
@@ -394,6 +451,20 @@ TZvxOptions TZvxOptions::Parse(const std::string& command,
     Usage(
         "option '--weighted' weighs edge centroids; it does not apply to "
         "--edge-rule quantile");
+  }
+  // The picture's options change nothing elsewhere: refused rather than
+  // silently ignored.
+  if (command != "plot") {
+    const char* picture_option = options.size_given
+                                     ? "--width-mm' or '--height-mm"
+                                 : options.title_given       ? "--title"
+                                 : !options.group_by.empty() ? "--group-by"
+                                 : options.complete_years ? "--complete-years"
+                                                          : nullptr;
+    if (picture_option != nullptr) {
+      Usage(std::string("option '") + picture_option +
+            "' is not available for zvx " + command);
+    }
   }
   if (!options.design_path.empty()) {
     if (!options.files.empty() || !lists.empty()) {

@@ -46,6 +46,18 @@ struct TZvxOptions {
   bool risk_plot = false;
   // --aoo-cell was given (its value is in settings); only for years.
   bool aoo_cell_given = false;
+  // The picture of plot: its printed size in mm, and a title drawn above
+  // the panels (none when empty).
+  double width_mm = 170.0;
+  double height_mm = 120.0;
+  bool size_given = false;
+  std::string title;
+  bool title_given = false;
+  // The design's columns whose values make the groups (--group-by), and
+  // whether an ensemble's summary keeps only the years in which every
+  // file of its group has a value (--complete-years).
+  std::vector<std::string> group_by;
+  bool complete_years = false;
   // --help was given: the other options are not checked.
   bool help = false;
 
@@ -56,7 +68,8 @@ struct TZvxOptions {
   // --table with one other than risk, --risk with one other than plot,
   // --aoo-cell with one other than years, --smooth with rates, and
   // --weighted with the quantile rule, and --design with FILE arguments,
-  // --files-from or compare.
+  // --files-from or compare, --width-mm, --height-mm, --title, --group-by
+  // and --complete-years with one other than plot.
   static TZvxOptions Parse(const std::string& command,
                            const std::vector<std::string>& args,
                            std::istream& in);
