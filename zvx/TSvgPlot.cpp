@@ -539,8 +539,10 @@ std::string Writer::Render() {
   } else {
     YearRange();
   }
-  const std::string width = Px(layout_.Width());
-  const std::string height = Px(layout_.Height());
+  // The page's exact size in pt, so that a script reads pt per user unit
+  // as 1 from the mm and the viewBox.
+  const std::string width = TNumberFormat::Shortest(layout_.Width());
+  const std::string height = TNumberFormat::Shortest(layout_.Height());
   svg_ = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   svg_ += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" +
           TNumberFormat::Shortest(layout_.WidthMm()) + "mm\" height=\"" +
