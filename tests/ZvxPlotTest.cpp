@@ -560,6 +560,52 @@ TEST(TSvgPlotTest, LegendCountsOnlyInfiniteValues) {
             std::string::npos);
 }
 
+// A legend longer than the page (many groups on a small figure) ends in a
+// row that counts the rows left out, instead of running off the page.
+TEST(TSvgPlotTest, LegendStopsAtThePagesFoot) {
+  struct Case {
+    double height_mm;
+    std::size_t entries;
+    bool cut;
+  };
+  for (const Case& c : std::vector<Case>{{120, 12, false},
+                                         {50, 20, true},
+                                         {50, 200, true},
+                                         {1000, 200, false}}) {
+    SCOPED_TRACE(std::to_string(c.height_mm) + " mm, " +
+                 std::to_string(c.entries));
+    TSvgFigure figure;
+    figure.height_mm = c.height_mm;
+    figure.panels.resize(2);
+    for (std::size_t i = 0; i < c.entries; ++i) {
+      figure.legend.push_back(
+          {{{"#0072B2", "", false}}, "group " + std::to_string(i)});
+    }
+    const std::string svg = TSvgPlot::Render(figure);
+    const double page = c.height_mm / 25.4 * 72.0;
+    std::size_t shown = 0;
+    double lowest = 0.0;
+    const std::string key = "<text class=\"legend-text\" x=\"";
+    for (std::size_t at = svg.find(key); at != std::string::npos;
+         at = svg.find(key, at + 1)) {
+      const std::size_t y = svg.find(" y=\"", at) + 4;
+      lowest = std::max(lowest, std::strtod(svg.c_str() + y, nullptr));
+      ++shown;
+    }
+    EXPECT_LE(lowest, page);
+    const std::size_t more = svg.find(" more rows</text>");
+    EXPECT_EQ(more != std::string::npos, c.cut);
+    if (c.cut) {
+      // The rows drawn and the rows counted make the whole legend.
+      const std::size_t begin = svg.rfind(">and ", more) + 5;
+      const std::size_t counted = std::stoul(svg.substr(begin, more - begin));
+      EXPECT_EQ(shown - 1 + counted, c.entries);
+    } else {
+      EXPECT_EQ(shown, c.entries);
+    }
+  }
+}
+
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream content;

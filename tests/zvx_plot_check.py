@@ -332,8 +332,8 @@ class PrintReady(unittest.TestCase):
     def test_north_edge_above_south_edge_with_and_without_y_down(self):
         # ensemble_a: patches at y 0, 1 and 20. Y up, the north edge is the
         # patch at 20; y down (as on a GIS grid), the patch at 0.
-        for flags, north_y, title in (((), "20", "northing (km)"),
-                                      (("--y-down",), "0", "northing (km)")):
+        for flags, north_y, title in ((("--y-down",), "0", "northing (km)"),
+                                      ((), "20", "northing (km)")):
             rows = table("edges", *flags, FIXTURES[0])
             self.assertEqual([r["y"] for r in rows if r["edge"] == "north"][0],
                              north_y)
@@ -345,7 +345,7 @@ class PrintReady(unittest.TestCase):
                     first[group.get("data-series")] = points(element)[0][1]
             # Pixel y grows downwards: north has the smaller y.
             self.assertLess(first["north"], first["south"], flags)
-            self.assertEqual(texts(root, "axis-title")[0], title)
+            self.assertEqual(texts(root, "axis-title")[:1], [title])
 
     def test_axis_titles_carry_their_units(self):
         unknown = ()
@@ -487,6 +487,13 @@ class GroupedPlot(unittest.TestCase):
                                       "south edge"])
         self.assertEqual(texts(root, "legend-title"), ["scenario"])
         self.assertEqual(metadata(root)["group_by"], "scenario")
+        self.assertEqual(metadata(root)["design"], self.design)
+
+    def test_metadata_reads_back_any_design_name(self):
+        odd = design('odd "design"\t\\\x01.csv', [(FIXTURES[0], "A", "g1")])
+        result, root = plot("odd_design.svg", "--design", odd)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(metadata(root)["design"], odd)
 
     def test_complete_years_leave_out_years_a_file_lacks(self):
         # Scenario B's north edge: ensemble_c has values in year 1 only,

@@ -416,12 +416,17 @@ void Writer::Panel(std::size_t index) {
          axis.GetLabels()[i], Layout::kTickFont, "end");
   }
   // The value axis' title, turned to read upwards, in the middle of the
-  // panel's height.
-  const double middle = top + layout_.PanelHeight() / 2.0;
+  // panel's height under the letter.
+  const double letter = Layout::kLetterFont + 3.0;
+  const double middle = top + letter + (layout_.PanelHeight() - letter) / 2.0;
   const std::string turn = " transform=\"rotate(-90 " +
                            Px(layout_.AxisTitleX()) + " " + Px(middle) + ")\"";
-  Text("axis-title", layout_.AxisTitleX(), middle, panel.title,
-       Layout::kAxisFont, "middle", turn.c_str());
+  const std::size_t room =
+      static_cast<std::size_t>((layout_.PanelHeight() - letter) /
+                               Layout::TextWidth(1, Layout::kAxisFont));
+  Text("axis-title", layout_.AxisTitleX(), middle,
+       TSvgText::Shorten(panel.title, room), Layout::kAxisFont, "middle",
+       turn.c_str());
   // Abscissa ticks and labels under every panel, its title under the last.
   const std::vector<double> years =
       figure_.quantity_abscissa
