@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,13 +41,13 @@ TTable Analyse(TCommandContext& context, const std::string& file,
   const double resolution = known ? patches->GetResolution() : std::nan("");
   const TTable ordinates = TEnsembleValues::Ordinates(file, *patches, settings);
   TTable values = TRangePlot::Columns();
-  std::map<int64_t, bool> reported;
+  std::set<int64_t> reported;
   for (std::size_t row = 0; row < ordinates.GetNumRows(); ++row) {
     const double value = ordinates.GetDoubles(3)[row];
     values.AddRow({file, ordinates.GetTexts(1)[row],
                    ordinates.GetIntegers(2)[row], value, value * resolution,
                    resolution});
-    reported[ordinates.GetIntegers(2)[row]] = true;
+    reported.insert(ordinates.GetIntegers(2)[row]);
   }
   const TTable years = TRangeTables::Years(file, *patches, settings);
   const auto& year = years.GetIntegers(years.ColumnOf("year"));

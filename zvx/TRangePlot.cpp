@@ -276,15 +276,12 @@ TSvgFigure TRangePlot::Figure() const {
   const Units units = UnitsOf();
   TSvgFigure figure;
   const bool on_x = settings_.run.axis == 'X';
-  const std::string direction = on_x ? "easting" : "northing";
-  std::string ordinate;
-  if (units.km) {
-    ordinate = direction;
-  } else if (units.sign < 0.0) {
-    ordinate = direction;  // -y, in map units
-  } else {
-    ordinate = on_x ? "x" : "y";
-  }
+  // In km the axis is a distance from the map's origin towards the east
+  // or north; in map units it is x or y, unless y was turned into the
+  // northing -y.
+  const std::string ordinate = units.km || units.sign < 0.0
+                                   ? (on_x ? "easting" : "northing")
+                                   : (on_x ? "x" : "y");
   const std::string unit = units.km ? "km" : "map units";
   const std::string area_unit = units.km ? "km\u00b2" : "map units\u00b2";
   figure.panels.resize(2);

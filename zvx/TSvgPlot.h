@@ -81,6 +81,8 @@ struct TSvgMeta {
   bool number = false;  // `value` is a JSON number rather than text
 };
 
+// A figure: its page, its panels stacked one under the other over a
+// common abscissa, and its legend at the right.
 struct TSvgFigure {
   double width_mm = 170.0;   // the printed size, within the sizes
   double height_mm = 120.0;  // TFigureLayout accepts
@@ -94,7 +96,7 @@ struct TSvgFigure {
   bool abscissa_include_zero = false;  // the quantity's axis reaches 0
   std::vector<TSvgMarker> markers;     // drawn only on a quantity abscissa
   std::vector<TSvgPanel> panels;
-  std::string legend_title;
+  std::string legend_title;  // above the legend, in bold; none when empty
   std::vector<TSvgLegendEntry> legend;
 };
 
@@ -103,12 +105,13 @@ struct TSvgFigure {
 // valid UTF-8 or not allowed in XML shown as U+FFFD. The svg element's
 // width and height are in mm, its user unit is the pt (TFigureLayout), and
 // its <metadata> holds the figure's metadata as one JSON object. Each
-// polyline, dot and
-// band polygon carries the years (or on a quantity abscissa data-at) and
-// shortest-text values it draws (data-years, data-values, data-lower,
-// data-upper), each marker its data-at, so that a reader can
-// check the picture against the tables. All operations are static and safe
-// to call from several threads at once.
+// polyline, dot and band polygon carries the years (or on a quantity
+// abscissa data-at) and shortest-text values it draws (data-years,
+// data-values, data-lower, data-upper), each marker its data-at, and each
+// text a class naming its part (tick-label, axis-title, panel-letter,
+// legend-text, legend-title, marker-label, title, note), so that a reader
+// can check the picture against the tables. All operations are static and
+// safe to call from several threads at once.
 class TSvgPlot {
  public:
   TSvgPlot() = delete;
@@ -116,9 +119,8 @@ class TSvgPlot {
   // The whole SVG document of `figure`. Values that are NaN or infinite
   // are gaps in their lines and bands; the legend ends with the number of
   // infinite ones, if any. Every coordinate written is finite, whatever the
-  // values.
-  // Legend rows beyond the page's foot are left out, the last row that
-  // fits saying how many.
+  // values. Legend rows beyond the page's foot are left out, the last row
+  // that fits saying how many.
   static std::string Render(const TSvgFigure& figure);
 };
 
