@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "TEnsembleSummary.h"
+#include "TFigureLayout.h"
 #include "TNumberFormat.h"
 #include "TSvgAxis.h"
 #include "TSvgPlot.h"
@@ -602,6 +603,46 @@ TEST(TSvgPlotTest, LegendStopsAtThePagesFoot) {
       EXPECT_EQ(shown - 1 + counted, c.entries);
     } else {
       EXPECT_EQ(shown, c.entries);
+    }
+  }
+}
+
+// Every page size accepted holds its panels, their labels and the legend:
+// panels of positive size inside the page, the foot's abscissa title on
+// it, the legend's text right of the panels and left of the page's edge.
+TEST(TFigureLayoutTest, EveryAcceptedPageHoldsItsParts) {
+  struct Size {
+    double width_mm, height_mm;
+  };
+  for (const Size& size : std::vector<Size>{
+           {60, 50}, {85, 50}, {85, 120}, {170, 120}, {1000, 1000}}) {
+    for (std::size_t panels : {1u, 2u}) {
+      for (bool titled : {false, true}) {
+        // Tick labels of 2 and of 13 characters ("-1.50e+308" and longer).
+        for (double label : {TFigureLayout::TextWidth(2, 7.5),
+                             TFigureLayout::TextWidth(13, 7.5)}) {
+          SCOPED_TRACE(std::to_string(size.width_mm) + " x " +
+                       std::to_string(size.height_mm) + " mm, " +
+                       std::to_string(panels) + " panels, label " +
+                       std::to_string(label) + (titled ? ", titled" : ""));
+          const TFigureLayout layout(size.width_mm, size.height_mm, panels,
+                                     titled, label);
+          EXPECT_NEAR(layout.Width(), size.width_mm / 25.4 * 72, 1e-9);
+          EXPECT_GE(layout.PlotLeft(), label);
+          EXPECT_GE(layout.PlotRight() - layout.PlotLeft(), 30.0);
+          EXPECT_GE(layout.PanelHeight(), 20.0);
+          if (titled) EXPECT_LT(layout.TitleBaseline(), layout.PanelTop(0));
+          const double foot = layout.PanelTop(panels - 1) +
+                              layout.PanelHeight() + TFigureLayout::TickRoom() +
+                              TFigureLayout::kAxisFont + 2.0;
+          EXPECT_LE(foot, layout.Height());
+          EXPECT_GT(layout.LegendLeft(), layout.PlotRight());
+          EXPECT_LE(layout.LegendLeft() + TFigureLayout::kSwatch + 3.0 +
+                        TFigureLayout::TextWidth(layout.LegendChars(),
+                                                 TFigureLayout::kTickFont),
+                    layout.Width());
+        }
+      }
     }
   }
 }

@@ -40,6 +40,8 @@ std::size_t TFigureLayout::LegendRows() const {
 
 std::size_t TFigureLayout::LegendChars() const {
   const double room = Width() - 2.0 - LegendLeft() - kSwatch - 3.0;
+  // At least an ellipsis between two characters, even on the narrowest
+  // page with the widest tick labels.
   return static_cast<std::size_t>(
-      std::max(room / TextWidth(1, kTickFont), 8.0));
+      std::max(room / TextWidth(1, kTickFont), 3.0));
 }
