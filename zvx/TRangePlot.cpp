@@ -189,7 +189,7 @@ void TRangePlot::PerFile(const Units& units, TSvgFigure* figure) const {
   figure->legend.push_back(
       {{},
        TNumberFormat::Integer(static_cast<int64_t>(count)) +
-           " files, one line each"});
+           " files"});
 }
 
 void TRangePlot::Summary(const Units& units, TSvgFigure* figure) const {

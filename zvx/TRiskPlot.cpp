@@ -88,7 +88,7 @@ void TRiskPlot::PerFile(TSvgFigure* figure) const {
     figure->legend.push_back(
         {{{TPalette::kFirstEdge, "", false}},
          TNumberFormat::Integer(static_cast<int64_t>(count)) +
-             " files, one line each"});
+             " files"});
   }
   // The last file drawn first, so that the first files stay on top.
   std::reverse(lines.begin(), lines.end());

@@ -297,11 +297,15 @@ std::string Writer::Place(const std::vector<int64_t>& years,
 }
 
 void Writer::Line(const TSvgLine& line, const TSvgAxis& axis, double top) {
-  svg_ += "<g class=\"line\" data-series=\"" + TSvgText::Escape(line.series) +
-          "\" data-file=\"" + TSvgText::Escape(line.file) + "\"" +
-          GroupOf(line.group) +
-          StrokeOf(line.colour, line.width, line.dash, line.opacity) +
-          " fill=\"none\" stroke-linejoin=\"round\">\n";
+  svg_ +=
+      "<g class=\"line\" data-series=\"" + TSvgText::Escape(line.series) +
+      "\" data-file=\"" + TSvgText::Escape(line.file) + "\"" +
+      GroupOf(line.group) +
+      StrokeOf(line.colour, line.width, line.dash, line.opacity) +
+      // The dots of lone years as translucent as the line.
+      (line.opacity < 1.0 ? " fill-opacity=\"" + Fixed(line.opacity, 2) + "\""
+                          : std::string()) +
+      " fill=\"none\" stroke-linejoin=\"round\">\n";
   const std::size_t count =
       std::min(Count(line.years, line.at), line.values.size());
   ForEachRun(
