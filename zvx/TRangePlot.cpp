@@ -269,7 +269,7 @@ void TRangePlot::Summary(const Units& units, TSvgFigure* figure) const {
     figure->legend.push_back({{}, fewest < 0 ? "no file has values" : across});
   }
   figure->legend.push_back({{}, "line: median"});
-  figure->legend.push_back({{}, "band: 2.5 % to 97.5 %"});
+  figure->legend.push_back({{}, "band: 2.5\u201397.5 %"});
 }
 
 TSvgFigure TRangePlot::Figure() const {

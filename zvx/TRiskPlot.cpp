@@ -124,7 +124,7 @@ void TRiskPlot::Summary(TSvgFigure* figure) const {
       {{},
        "across n = " + TNumberFormat::Integer(static_cast<int64_t>(analysed_)) +
            (analysed_ == 1 ? " file" : " files")});
-  figure->legend.push_back({{}, "band: 2.5 % to 97.5 %"});
+  figure->legend.push_back({{}, "band: 2.5\u201397.5 %"});
   figure->legend.push_back({{},
                             "on 0 and " +
                                 TNumberFormat::Integer(TCurveGrid::kSteps) +
