@@ -87,8 +87,7 @@ void TRiskPlot::PerFile(TSvgFigure* figure) const {
   if (!by_file) {
     figure->legend.push_back(
         {{{TPalette::kFirstEdge, "", false}},
-         TNumberFormat::Integer(static_cast<int64_t>(count)) +
-             " files"});
+         TNumberFormat::Integer(static_cast<int64_t>(count)) + " files"});
   }
   // The last file drawn first, so that the first files stay on top.
   std::reverse(lines.begin(), lines.end());
@@ -146,14 +145,15 @@ TSvgFigure TRiskPlot::Figure() const {
   } else {
     PerFile(&figure);
   }
+  // Thresholds in black: every Okabe-Ito colour may be a file's.
   for (double threshold : thresholds_) {
     figure.markers.push_back(
         {threshold,
          "quasi-extinction threshold " + TNumberFormat::Shortest(threshold),
-         TPalette::kSecondEdge});
+         TPalette::kInk});
   }
   if (!thresholds_.empty()) {
-    figure.legend.push_back({{{TPalette::kSecondEdge, "3 2", false}},
+    figure.legend.push_back({{{TPalette::kInk, "3 2", false}},
                              thresholds_.size() == 1
                                  ? "quasi-extinction threshold"
                                  : "quasi-extinction thresholds"});
