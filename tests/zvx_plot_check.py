@@ -414,6 +414,11 @@ class PrintReady(unittest.TestCase):
             result = zvx("plot", "--output", os.path.join(WORK, "no.svg"), *args, FIXTURES[0])
             self.assertEqual(result.returncode, 2)
             self.assertIn(message, result.stderr)
+        for option in (("--width-mm", "85"), ("--title", "T"), ("--complete-years",)):
+            result = zvx("edges", *option, FIXTURES[0])
+            self.assertEqual(result.returncode, 2)
+            self.assertIn("option '%s' is not available for zvx edges" % option[0],
+                          result.stderr)
 
 
 def design(name, rows):

@@ -315,7 +315,7 @@ const std::vector<OptionDefinition>& Definitions() {
        [](const std::string& v, TZvxOptions* o) {
          o->width_mm = PictureSize("--width-mm", v, TFigureLayout::kMinWidthMm,
                                    TFigureLayout::kMaxWidthMm);
-         o->size_given = true;
+         o->plot_options.push_back("--width-mm");
        }},
       {"--height-mm", "H",
        "plot only: the picture's printed height in mm, 50 to 1000 (default "
@@ -324,14 +324,14 @@ const std::vector<OptionDefinition>& Definitions() {
          o->height_mm =
              PictureSize("--height-mm", v, TFigureLayout::kMinHeightMm,
                          TFigureLayout::kMaxHeightMm);
-         o->size_given = true;
+         o->plot_options.push_back("--height-mm");
        }},
       {"--title", "TEXT",
        "plot only: a title above the panels (default none: the options go "
        "into the picture's metadata)",
        [](const std::string& v, TZvxOptions* o) {
          o->title = v;
-         o->title_given = true;
+         o->plot_options.push_back("--title");
        }},
       {"--group-by", "COL[,COL...]",
        "plot only, with --design: one colour (and with --ensemble one "
@@ -349,11 +349,15 @@ const std::vector<OptionDefinition>& Definitions() {
            if (comma == std::string::npos) break;
            begin = comma + 1;
          }
+         o->plot_options.push_back("--group-by");
        }},
       {"--complete-years", nullptr,
        "plot only, with --ensemble: summarise only the years in which every "
        "file of the group has a value",
-       [](const std::string&, TZvxOptions* o) { o->complete_years = true; }},
+       [](const std::string&, TZvxOptions* o) {
+         o->complete_years = true;
+         o->plot_options.push_back("--complete-years");
+       }},
       {"--help", nullptr, "this help",
        [](const std::string&, TZvxOptions* o) { o->help = true; }},
   };
@@ -454,17 +458,9 @@ TZvxOptions TZvxOptions::Parse(const std::string& command,
   }
   // The picture's options change nothing elsewhere: refused rather than
   // silently ignored.
-  if (command != "plot") {
-    const char* picture_option = options.size_given
-                                     ? "--width-mm' or '--height-mm"
-                                 : options.title_given       ? "--title"
-                                 : !options.group_by.empty() ? "--group-by"
-                                 : options.complete_years ? "--complete-years"
-                                                          : nullptr;
-    if (picture_option != nullptr) {
-      Usage(std::string("option '") + picture_option +
-            "' is not available for zvx " + command);
-    }
+  if (command != "plot" && !options.plot_options.empty()) {
+    Usage("option '" + options.plot_options.front() +
+          "' is not available for zvx " + command);
   }
   if (!options.design_path.empty()) {
     if (!options.files.empty() || !lists.empty()) {

@@ -50,14 +50,14 @@ struct TZvxOptions {
   // the panels (none when empty).
   double width_mm = 170.0;
   double height_mm = 120.0;
-  bool size_given = false;
   std::string title;
-  bool title_given = false;
   // The design's columns whose values make the groups (--group-by), and
   // whether an ensemble's summary keeps only the years in which every
   // file of its group has a value (--complete-years).
   std::vector<std::string> group_by;
   bool complete_years = false;
+  // The options given that only plot takes, in the order given.
+  std::vector<std::string> plot_options;
   // --help was given: the other options are not checked.
   bool help = false;
 
