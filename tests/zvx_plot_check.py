@@ -361,6 +361,8 @@ class PrintReady(unittest.TestCase):
             result, root = plot("units.svg", *flags, FIXTURES[0], resolution=resolution)
             self.assertEqual(result.returncode, 0, result.stderr)
             self.assertEqual(texts(root, "axis-title"), [edges, area, "year"], flags)
+            self.assertEqual("so the picture is in map units" in result.stderr,
+                             "--resolution" not in flags + resolution)
         # In km the points are the map units times the resolution, and with
         # --y-down the northing is -y.
         _, root = plot("km.svg", "--resolution", "2", "--y-down", FIXTURES[0],
