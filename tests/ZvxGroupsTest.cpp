@@ -214,8 +214,8 @@ TEST(ZvxGroupsTest, MisusesAreUsageErrorsNamingTheOption) {
        "option '--group-by' needs --ensemble"},
       {{"members", "--group-by", "scenario", "--design", design},
        "option '--group-by' is not available for zvx members"},
-      {{"plot", "--ensemble", "--group-by", "scenario", "--design", design},
-       "option '--group-by' is not available for zvx plot"},
+      {{"compare", "--group-by", "scenario", "--design", design},
+       "option '--group-by' is not available for zvx compare"},
       {{"years", "--ensemble", "--group-by", "scenario,climate", "--design",
         design},
        "--group-by 'scenario,climate': the design '" + design +
@@ -243,8 +243,8 @@ TEST(ZvxGroupsTest, MisusesAreUsageErrorsNamingTheOption) {
        "option '--complete-years' is not available for zvx risk"},
       {{"members", "--complete-years", one_file},
        "option '--complete-years' is not available for zvx members"},
-      {{"plot", "--ensemble", "--complete-years", one_file},
-       "option '--complete-years' is not available for zvx plot"},
+      {{"plot", "--complete-years", "--output", "x.svg", one_file},
+       "option '--complete-years' needs --ensemble"},
   };
   for (const auto& c : cases) {
     const RunResult result = RunZvxInProcess(c.args);

@@ -15,9 +15,11 @@
 #include <vector>
 
 #include "TEnsembleSummary.h"
+#include "TFigureLayout.h"
 #include "TNumberFormat.h"
 #include "TSvgAxis.h"
 #include "TSvgPlot.h"
+#include "TSvgText.h"
 #include "Zvx.h"
 
 namespace {
@@ -227,14 +229,14 @@ TEST(TSvgPlotTest, TextIsEscapedIntoValidXml) {
       {"run\n1\r\n2\t.mp", "run&#10;1&#13;&#10;2&#9;.mp"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(TSvgPlot::Escape(c.first), c.second) << c.first;
+    EXPECT_EQ(TSvgText::Escape(c.first), c.second) << c.first;
   }
   // Shortening counts characters, so a name is never cut inside one.
-  EXPECT_EQ(TSvgPlot::Shorten("\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9"
+  EXPECT_EQ(TSvgText::Shorten("\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9"
                               "\xc3\xa9\xc3\xa9",
                               7),
             "\xc3\xa9\xc3\xa9\xe2\x80\xa6\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9");
-  EXPECT_EQ(TSvgPlot::Shorten("replicate_0001.mp", 17), "replicate_0001.mp");
+  EXPECT_EQ(TSvgText::Shorten("replicate_0001.mp", 17), "replicate_0001.mp");
 }
 
 TEST(TSvgPlotTest, TicksFallOnRoundNumbers) {
@@ -409,6 +411,10 @@ std::vector<std::string> NonFiniteCoordinates(const std::string& svg) {
       const std::size_t begin = at + key.size();
       std::string value = svg.substr(begin, svg.find('"', begin) - begin);
       if (value == "100%") continue;
+      // The page's size is printed in mm.
+      if (value.size() > 2 && value.compare(value.size() - 2, 2, "mm") == 0) {
+        value.resize(value.size() - 2);
+      }
       for (char& ch : value) {
         if (ch == ',') ch = ' ';
       }
@@ -446,9 +452,23 @@ std::vector<double> DrawnOrdinates(const std::string& svg) {
   return ys;
 }
 
+// The frame of the first panel: its first rect with an x.
+struct Frame {
+  double left, top, right, bottom;
+};
+Frame FirstFrame(const std::string& svg) {
+  const std::size_t at = svg.find("<rect x=\"");
+  const auto number = [&](const std::string& name) {
+    const std::size_t key = svg.find(" " + name + "=\"", at);
+    return std::strtod(svg.c_str() + key + name.size() + 3, nullptr);
+  };
+  return {number("x"), number("y"), number("x") + number("width"),
+          number("y") + number("height")};
+}
+
 // Whatever the values, the picture holds finite coordinates only: the
-// lines and bands inside their panel (96 to 326 px), NaN and infinite
-// values left out as gaps, the infinite ones counted in the legend.
+// lines and bands inside their panel, NaN and infinite values left out as
+// gaps, the infinite ones counted in the legend.
 TEST(TSvgPlotTest, EveryCoordinateIsFiniteWhateverTheValues) {
   for (const RangeCase& c : Ranges()) {
     SCOPED_TRACE(c.name);
@@ -470,9 +490,10 @@ TEST(TSvgPlotTest, EveryCoordinateIsFiniteWhateverTheValues) {
     const std::vector<double> ys = DrawnOrdinates(svg);
     // Runs of the line 1-2, 5 and 7; one polygon of the band, 1-2.
     EXPECT_EQ(ys.size(), 2u + 1u + 1u + 4u);
+    const Frame frame = FirstFrame(svg);
     for (double y : ys) {
-      EXPECT_GE(y, 96.0);
-      EXPECT_LE(y, 326.0);
+      EXPECT_GE(y, frame.top);
+      EXPECT_LE(y, frame.bottom);
     }
     EXPECT_NE(svg.find(">4 infinite values not drawn</text>"),
               std::string::npos);
@@ -481,7 +502,7 @@ TEST(TSvgPlotTest, EveryCoordinateIsFiniteWhateverTheValues) {
 
 // On a quantity abscissa (the risk plot's abundances) the abscissae may be
 // anything too: a point whose abscissa is NaN or infinite is a gap, and the
-// lines, bands and markers stay inside the panel (80 to 660 px across).
+// lines, bands and markers stay inside the panel.
 TEST(TSvgPlotTest, QuantityAbscissaIsFiniteWhateverTheAbscissae) {
   for (const RangeCase& c : Ranges()) {
     SCOPED_TRACE(c.name);
@@ -513,12 +534,13 @@ TEST(TSvgPlotTest, QuantityAbscissaIsFiniteWhateverTheAbscissae) {
     EXPECT_NE(svg.find("data-at=\"" + TNumberFormat::Shortest(c.high) + "\""),
               std::string::npos);
     EXPECT_EQ(svg.find("not drawn"), std::string::npos);
+    const Frame frame = FirstFrame(svg);
     for (const std::string x : {" cx=\"", " x1=\""}) {
       for (std::size_t at = svg.find(x); at != std::string::npos;
            at = svg.find(x, at + 1)) {
         const double v = std::strtod(svg.c_str() + at + x.size(), nullptr);
-        EXPECT_GE(v, 80.0);
-        EXPECT_LE(v, 660.0);
+        EXPECT_GE(v, frame.left);
+        EXPECT_LE(v, frame.right);
       }
     }
   }
@@ -537,6 +559,92 @@ TEST(TSvgPlotTest, LegendCountsOnlyInfiniteValues) {
   figure.panels[0].lines[0].values[1] = -kInf;
   EXPECT_NE(TSvgPlot::Render(figure).find(">1 infinite value not drawn<"),
             std::string::npos);
+}
+
+// A legend longer than the page (many groups on a small figure) ends in a
+// row that counts the rows left out, instead of running off the page.
+TEST(TSvgPlotTest, LegendStopsAtThePagesFoot) {
+  struct Case {
+    double height_mm;
+    std::size_t entries;
+    bool cut;
+  };
+  for (const Case& c : std::vector<Case>{{120, 12, false},
+                                         {50, 20, true},
+                                         {50, 200, true},
+                                         {1000, 200, false}}) {
+    SCOPED_TRACE(std::to_string(c.height_mm) + " mm, " +
+                 std::to_string(c.entries));
+    TSvgFigure figure;
+    figure.height_mm = c.height_mm;
+    figure.panels.resize(2);
+    for (std::size_t i = 0; i < c.entries; ++i) {
+      figure.legend.push_back(
+          {{{"#0072B2", "", false}}, "group " + std::to_string(i)});
+    }
+    const std::string svg = TSvgPlot::Render(figure);
+    const double page = c.height_mm / 25.4 * 72.0;
+    std::size_t shown = 0;
+    double lowest = 0.0;
+    const std::string key = "<text class=\"legend-text\" x=\"";
+    for (std::size_t at = svg.find(key); at != std::string::npos;
+         at = svg.find(key, at + 1)) {
+      const std::size_t y = svg.find(" y=\"", at) + 4;
+      lowest = std::max(lowest, std::strtod(svg.c_str() + y, nullptr));
+      ++shown;
+    }
+    EXPECT_LE(lowest, page);
+    const std::size_t more = svg.find(" more rows</text>");
+    EXPECT_EQ(more != std::string::npos, c.cut);
+    if (c.cut) {
+      // The rows drawn and the rows counted make the whole legend.
+      const std::size_t begin = svg.rfind(">and ", more) + 5;
+      const std::size_t counted = std::stoul(svg.substr(begin, more - begin));
+      EXPECT_EQ(shown - 1 + counted, c.entries);
+    } else {
+      EXPECT_EQ(shown, c.entries);
+    }
+  }
+}
+
+// Every page size accepted holds its panels, their labels and the legend:
+// panels of positive size inside the page, the foot's abscissa title on
+// it, the legend's text right of the panels and left of the page's edge.
+TEST(TFigureLayoutTest, EveryAcceptedPageHoldsItsParts) {
+  struct Size {
+    double width_mm, height_mm;
+  };
+  for (const Size& size : std::vector<Size>{
+           {60, 50}, {85, 50}, {85, 120}, {170, 120}, {1000, 1000}}) {
+    for (std::size_t panels : {1u, 2u}) {
+      for (bool titled : {false, true}) {
+        // Tick labels of 2 and of 13 characters ("-1.50e+308" and longer).
+        for (double label : {TFigureLayout::TextWidth(2, 7.5),
+                             TFigureLayout::TextWidth(13, 7.5)}) {
+          SCOPED_TRACE(std::to_string(size.width_mm) + " x " +
+                       std::to_string(size.height_mm) + " mm, " +
+                       std::to_string(panels) + " panels, label " +
+                       std::to_string(label) + (titled ? ", titled" : ""));
+          const TFigureLayout layout(size.width_mm, size.height_mm, panels,
+                                     titled, label);
+          EXPECT_NEAR(layout.Width(), size.width_mm / 25.4 * 72, 1e-9);
+          EXPECT_GE(layout.PlotLeft(), label);
+          EXPECT_GE(layout.PlotRight() - layout.PlotLeft(), 30.0);
+          EXPECT_GE(layout.PanelHeight(), 20.0);
+          if (titled) EXPECT_LT(layout.TitleBaseline(), layout.PanelTop(0));
+          const double foot = layout.PanelTop(panels - 1) +
+                              layout.PanelHeight() + TFigureLayout::TickRoom() +
+                              TFigureLayout::kAxisFont + 2.0;
+          EXPECT_LE(foot, layout.Height());
+          EXPECT_GT(layout.LegendLeft(), layout.PlotRight());
+          EXPECT_LE(layout.LegendLeft() + TFigureLayout::kSwatch + 3.0 +
+                        TFigureLayout::TextWidth(layout.LegendChars(),
+                                                 TFigureLayout::kTickFont),
+                    layout.Width());
+        }
+      }
+    }
+  }
 }
 
 std::string ReadAll(const std::string& path) {
@@ -641,8 +749,7 @@ TEST(ZvxPlotTest, UnknownResolutionDrawsTheAreaInMapUnits) {
       Zvx({"plot", "-q", "--output", svg_path, Fixture("ensemble_a.mp")});
   ASSERT_EQ(plot.status, 0) << plot.err;
   const std::string svg = ReadAll(svg_path);
-  EXPECT_NE(svg.find("Occupied area (minimum convex polygon), map units\u00b2"),
-            std::string::npos);
+  EXPECT_NE(svg.find(">area (map units\u00b2)</text>"), std::string::npos);
   const std::size_t area = svg.find("data-series=\"area\"");
   ASSERT_NE(area, std::string::npos);
   EXPECT_NE(svg.find("data-values=\"100", area), std::string::npos);

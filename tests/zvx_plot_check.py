@@ -2,13 +2,15 @@
 """Reads the SVG of zvx plot as a program would: it must parse as XML, each
 line must have one point per year with a value and a gap where the table
 says NA, its points must sit where the axes put the values, and the band of
---ensemble must carry the numbers of the --ensemble tables.
+--ensemble must carry the numbers of the --ensemble tables. The page is
+read as a printer would: its size in mm, type and lines in pt, north up.
 
 Usage: zvx_plot_check.py ZVX SOURCE_DIR WORK_DIR
 """
 
 import csv
 import io
+import json
 import math
 import os
 import shutil
@@ -23,11 +25,11 @@ DATA = os.path.join(SOURCE, "tests", "data")
 FIXTURES = [os.path.join(DATA, "ensemble_%s.mp" % k) for k in "abcd"]
 
 
-def zvx(*args):
+def zvx(*args, resolution=("--resolution", "1")):
     # The fixtures have no resolution line; without one the area panel's km²
     # are unknown and nothing is drawn there. A plot that never ends fails
     # here instead of stalling the run.
-    return subprocess.run([ZVX, *args, "-q", "--resolution", "1"],
+    return subprocess.run([ZVX, *args, "-q", *resolution],
                           capture_output=True, text=True, timeout=60)
 
 
@@ -37,10 +39,18 @@ def table(*args):
     return list(csv.DictReader(io.StringIO(result.stdout)))
 
 
-def plot(name, *args):
+def plot(name, *args, **kwargs):
     path = os.path.join(WORK, name)
-    result = zvx("plot", "--output", path, *args)
+    result = zvx("plot", "--output", path, *args, **kwargs)
     return result, ET.parse(path).getroot()
+
+
+def metadata(root):
+    return json.loads(root.find(SVG + "metadata").text)
+
+
+def texts(root, kind):
+    return [t.text for t in root.iter(SVG + "text") if t.get("class") == kind]
 
 
 def segments(group):
@@ -134,11 +144,18 @@ class PerFilePlot(unittest.TestCase):
         self.assertEqual([(y, e.tag) for y, e in segments(groups[0])],
                          [([1, 2], SVG + "polyline"), ([4], SVG + "circle")])
 
-    def test_title_states_the_options(self):
-        texts = [t.text for t in self.root.iter(SVG + "text")]
-        self.assertIn("Range edges and occupied area of 4 files", texts)
-        self.assertIn("axis y, share 0.1, burn-in 0, cleaning none, smoothing none, "
-                      "plain edge centroids, resolution 1 km given", texts)
+    def test_options_are_metadata_not_a_title(self):
+        meta = metadata(self.root)
+        self.assertEqual({k: meta[k] for k in ("files", "failed", "axis", "share",
+                                               "burn_in", "smoothing", "y_down",
+                                               "resolution_km", "width_mm")},
+                         {"files": 4, "failed": 0, "axis": "y", "share": 0.1,
+                          "burn_in": 0, "smoothing": "none", "y_down": False,
+                          "resolution_km": 1, "width_mm": 170})
+        self.assertEqual(texts(self.root, "title"), [])
+        self.assertEqual(texts(self.root, "panel-letter"), ["a", "b"])
+        _, titled = plot("titled.svg", "--title", "Heath <skink>", FIXTURES[0])
+        self.assertEqual(texts(titled, "title"), ["Heath <skink>"])
 
 
 class EnsemblePlot(unittest.TestCase):
@@ -170,7 +187,7 @@ class EnsemblePlot(unittest.TestCase):
         # Year 3 has no edge value in any file: a gap in both band and line.
         self.assertNotIn(("north", 3), drawn)
         legend = " ".join(t.text for t in root.iter(SVG + "text"))
-        self.assertIn("across n = 1 to 4 files per year", legend)
+        self.assertIn("n = 1 to 4 files per year", legend)
 
 
 COORDINATES = ("x", "y", "x1", "y1", "x2", "y2", "cx", "cy", "r", "width",
@@ -182,6 +199,8 @@ def coordinates(root):
     for element in root.iter():
         for name in COORDINATES:
             value = element.get(name)
+            if element.tag == SVG + "svg" and name in ("width", "height"):
+                value = value[:-2]  # the page's size in mm
             if value is not None and value != "100%":
                 yield from value.replace(",", " ").split()
 
@@ -268,8 +287,269 @@ class FailedFile(unittest.TestCase):
         self.assertEqual(result.returncode, 1)
         self.assertIn(missing + ": ", result.stderr)
         self.assertIn("zvx plot: 1 of 2 files failed", result.stderr)
-        texts = [t.text for t in root.iter(SVG + "text")]
-        self.assertIn("Range edges and occupied area of 1 file (1 failed)", texts)
+        self.assertEqual((metadata(root)["files"], metadata(root)["failed"]), (1, 1))
+
+
+def panel_values(root, name):
+    """The values drawn in panel `name` and the values of its value axis'
+    ticks."""
+    for panel in root.iter(SVG + "g"):
+        if panel.get("data-panel") != name:
+            continue
+        values = []
+        for group in panel.iter(SVG + "g"):
+            if group.get("class") == "line":
+                for _, element in segments(group):
+                    values += map(float, element.get("data-values").split())
+        ticks = [float(t.text) for t in panel.iter(SVG + "text")
+                 if t.get("text-anchor") == "end"]
+        return values, ticks
+    raise AssertionError("no panel " + name)
+
+
+def shifted_triangle():
+    """ensemble_a.mp moved 1000 map units north, with all three patches
+    occupied in each of its three years: edges near 1000 and an area of 100
+    every year, far from 0."""
+    with open(FIXTURES[0]) as f:
+        text = f.read()
+    text = text.replace("L,0,0,", "L,0,1000,").replace(
+        "R,10,1,", "R,10,1001,").replace("T,0,20,", "T,0,1020,")
+    head, tail = text.split("Pop. ALL\n")
+    occupied = "10 1.5 0 20\n" * 3
+    text = (head + "Pop. ALL\n" + "30 0 0 0\n" * 3 + "".join(
+        "Pop. %d\n" % k + occupied for k in (1, 2, 3)) + "Occupancy" +
+        tail.split("Occupancy", 1)[1])
+    path = os.path.join(WORK, "shifted.mp")
+    with open(path, "w") as f:
+        f.write(text)
+    return path
+
+
+class PrintReady(unittest.TestCase):
+    """The page as a journal prints it."""
+
+    def test_north_edge_above_south_edge_with_and_without_y_down(self):
+        # ensemble_a: patches at y 0, 1 and 20. Y up, the north edge is the
+        # patch at 20; y down (as on a GIS grid), the patch at 0.
+        for flags, north_y, title in ((("--y-down",), "0", "northing (km)"),
+                                      ((), "20", "northing (km)")):
+            rows = table("edges", *flags, FIXTURES[0])
+            self.assertEqual([r["y"] for r in rows if r["edge"] == "north"][0],
+                             north_y)
+            _, root = plot("north.svg", *flags, FIXTURES[0])
+            first = {}
+            for group in root.iter(SVG + "g"):
+                if group.get("class") == "line" and group.get("data-series") != "area":
+                    (years, element), *_ = segments(group)
+                    first[group.get("data-series")] = points(element)[0][1]
+            # Pixel y grows downwards: north has the smaller y.
+            self.assertLess(first["north"], first["south"], flags)
+            self.assertEqual(texts(root, "axis-title")[:1], [title])
+
+    def test_axis_titles_carry_their_units(self):
+        unknown = ()
+        cases = [
+            ((), ("--resolution", "1"), "northing (km)", "area (km\u00b2)"),
+            (("--resolution", "2"), (), "northing (km)", "area (km\u00b2)"),
+            (("--axis", "x"), ("--resolution", "1"), "easting (km)", "area (km\u00b2)"),
+            ((), unknown, "y (map units)", "area (map units\u00b2)"),
+            (("--y-down",), unknown, "northing (map units)", "area (map units\u00b2)"),
+            (("--axis", "x"), unknown, "x (map units)", "area (map units\u00b2)"),
+        ]
+        for flags, resolution, edges, area in cases:
+            result, root = plot("units.svg", *flags, FIXTURES[0], resolution=resolution)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            self.assertEqual(texts(root, "axis-title"), [edges, area, "year"], flags)
+            self.assertEqual("so the picture is in map units" in result.stderr,
+                             "--resolution" not in flags + resolution)
+        # In km the points are the map units times the resolution, and with
+        # --y-down the northing is -y.
+        _, root = plot("km.svg", "--resolution", "2", "--y-down", FIXTURES[0],
+                       resolution=())
+        values, _ = panel_values(root, "edges")
+        self.assertEqual(sorted(set(values)), [-40.0, -2.0, 0.0])
+
+    def test_each_panel_spans_its_own_values(self):
+        # Edges near 1000 and an area of 100: neither axis may reach 0.
+        _, root = plot("own.svg", shifted_triangle())
+        for name, low, high in (("edges", 1000, 1020), ("area", 100, 100)):
+            values, ticks = panel_values(root, name)
+            self.assertEqual((min(values), max(values)), (low, high))
+            self.assertGreater(min(ticks), 0.5 * low, (name, ticks))
+            self.assertLess(max(ticks), 1.5 * high, (name, ticks))
+
+    def test_size_in_mm_type_and_lines_in_pt(self):
+        pictures = [("--ensemble",), (), ("--risk",)]
+        for width in ("85", "170"):
+            for flags in pictures:
+                files = [RISK] if flags == ("--risk",) else FIXTURES
+                result, root = plot("size.svg", "--width-mm", width,
+                                    "--height-mm", "100", *flags, *files)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual((root.get("width"), root.get("height")),
+                                 (width + "mm", "100mm"))
+                _, _, w, h = map(float, root.get("viewBox").split())
+                pt = float(width) / 25.4 * 72 / w  # pt per user unit
+                self.assertAlmostEqual(pt, 100 / 25.4 * 72 / h, places=4)
+                for t in root.iter(SVG + "text"):
+                    size = float(t.get("font-size")) * pt
+                    kind = t.get("class")
+                    low, high = {"tick-label": (7, 8), "axis-title": (8, 9)}.get(
+                        kind, (7, 10))
+                    self.assertTrue(low <= size <= high, (width, kind, size))
+                    # Nothing runs off the page: a character is at most
+                    # 0.62 em wide in the fonts named.
+                    if t.get("text-anchor") == "start" and not t.get("transform"):
+                        right = float(t.get("x")) + 0.62 * len(t.text) * size / pt
+                        self.assertLessEqual(right, w, (width, t.text))
+                for element in root.iter():
+                    stroke = element.get("stroke-width")
+                    if stroke is not None:
+                        self.assertGreaterEqual(float(stroke) * pt, 0.5 - 1e-9)
+
+    def test_sizes_out_of_range_are_refused(self):
+        for args, message in (
+                (("--width-mm", "20"), "--width-mm '20': expected a number of mm from 60 to 1000"),
+                (("--height-mm", "1e9"), "--height-mm '1e9': expected a number of mm from 50 to 1000"),
+                (("--width-mm", "wide"), "--width-mm 'wide'")):
+            result = zvx("plot", "--output", os.path.join(WORK, "no.svg"), *args, FIXTURES[0])
+            self.assertEqual(result.returncode, 2)
+            self.assertIn(message, result.stderr)
+        for option in (("--width-mm", "85"), ("--height-mm", "85"), ("--title", "T")):
+            result = zvx("edges", *option, FIXTURES[0])
+            self.assertEqual(result.returncode, 2)
+            self.assertIn("option '%s' is not available for zvx edges" % option[0],
+                          result.stderr)
+
+
+def design(name, rows):
+    """A design table of (file, scenario, gcm) rows in WORK."""
+    path = os.path.join(WORK, name)
+    with open(path, "w") as f:
+        f.write("file,scenario,gcm\n")
+        for row in rows:
+            f.write(",".join(row) + "\n")
+    return path
+
+
+def drawn_medians(root):
+    """{(group, series): {year: median}} of the median lines."""
+    drawn = {}
+    for group in root.iter(SVG + "g"):
+        if group.get("class") != "line":
+            continue
+        key = (group.get("data-group"), group.get("data-series"))
+        assert key not in drawn, key
+        drawn[key] = {}
+        for years, element in segments(group):
+            drawn[key].update(zip(years, element.get("data-values").split()))
+    return drawn
+
+
+class GroupedPlot(unittest.TestCase):
+    """--design D --group-by COL: groups in order of first appearance, each
+    in its colour, the edges in their dashes."""
+
+    @classmethod
+    def setUpClass(cls):
+        a, b, c, d = FIXTURES
+        # Scenario B first: groups are ordered as the design first names them.
+        cls.design = design("design.csv", [(c, "B", "g1"), (a, "A", "g1"),
+                                           (d, "B", "g2"), (b, "A", "g2")])
+        cls.groups = {"B": [c, d], "A": [a, b]}
+
+    def expected_medians(self, files, *flags):
+        want = {}
+        for r in table("edges", "--ensemble", *flags, *files):
+            if r["n"] != "0":
+                want.setdefault(r["edge"], {})[int(r["year"])] = r["median"]
+        for r in table("years", "--ensemble", *flags, *files):
+            if r["n"] != "0":
+                want.setdefault("area", {})[int(r["year"])] = r["median"]
+        return want
+
+    def test_one_median_and_band_per_group_and_edge(self):
+        result, root = plot("groups.svg", "--design", self.design,
+                            "--group-by", "scenario", "--ensemble")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        drawn = drawn_medians(root)
+        want = {}
+        for group, files in self.groups.items():
+            for series, years in self.expected_medians(files).items():
+                want[(group, series)] = years
+        self.assertEqual(drawn, want)
+        bands = [(g.get("data-group"), g.get("data-series"))
+                 for g in root.iter(SVG + "g") if g.get("class") == "band"]
+        self.assertEqual(sorted(bands), sorted(want))
+        # Colour by group, dash by edge.
+        style = {(g.get("data-group"), g.get("data-series")):
+                 (g.get("stroke"), g.get("stroke-dasharray"))
+                 for g in root.iter(SVG + "g") if g.get("class") == "line"}
+        self.assertNotEqual(style[("A", "north")][0], style[("B", "north")][0])
+        self.assertEqual(style[("A", "north")][0], style[("A", "south")][0])
+        self.assertNotEqual(style[("A", "north")][1], style[("A", "south")][1])
+        legend = texts(root, "legend-text")
+        self.assertEqual(legend[:4], ["B (n = 2)", "A (n = 2)", "north edge",
+                                      "south edge"])
+        self.assertEqual(texts(root, "legend-title"), ["scenario"])
+        self.assertEqual(metadata(root)["group_by"], "scenario")
+        self.assertEqual(metadata(root)["design"], self.design)
+
+    def test_metadata_reads_back_any_design_name(self):
+        odd = design('odd "design"\t\\\x01.csv', [(FIXTURES[0], "A", "g1")])
+        result, root = plot("odd_design.svg", "--design", odd)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(metadata(root)["design"], odd)
+
+    def test_complete_years_leave_out_years_a_file_lacks(self):
+        # Scenario B's north edge: ensemble_c has values in year 1 only,
+        # ensemble_d in years 1, 2 and 4 (north 40, 1, NA, 40).
+        _, every = plot("groups_all.svg", "--design", self.design,
+                        "--group-by", "scenario", "--ensemble")
+        _, complete = plot("groups_complete.svg", "--design", self.design,
+                           "--group-by", "scenario", "--ensemble",
+                           "--complete-years")
+        self.assertEqual(drawn_medians(every)[("B", "north")],
+                         {1: "45", 2: "1", 4: "40"})
+        self.assertEqual(drawn_medians(complete)[("B", "north")], {1: "45"})
+        # Scenario A: both files have years 1 and 2, so nothing changes.
+        self.assertEqual(drawn_medians(complete)[("A", "north")],
+                         drawn_medians(every)[("A", "north")])
+
+    def test_without_ensemble_one_line_per_file_in_its_groups_colour(self):
+        result, root = plot("group_files.svg", "--design", self.design,
+                            "--group-by", "gcm,scenario")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        colour = {}
+        for g in root.iter(SVG + "g"):
+            if g.get("class") == "line":
+                colour.setdefault(g.get("data-group"), set()).add(
+                    (g.get("stroke"), g.get("data-file")))
+        self.assertEqual(sorted(colour), ["g1, A", "g1, B", "g2, A", "g2, B"])
+        strokes = {k: {s for s, _ in v} for k, v in colour.items()}
+        self.assertTrue(all(len(s) == 1 for s in strokes.values()), strokes)
+        self.assertEqual(len(set().union(*strokes.values())), 4)
+        self.assertEqual(texts(root, "legend-text")[:4],
+                         ["g1, B (n = 1)", "g1, A (n = 1)", "g2, B (n = 1)",
+                          "g2, A (n = 1)"])
+
+    def test_wrong_groupings_are_usage_errors(self):
+        out = os.path.join(WORK, "no.svg")
+        for args, message in (
+                (("--group-by", "scenario", FIXTURES[0]),
+                 "option '--group-by' needs --design: the groups are its columns"),
+                (("--design", self.design, "--group-by", "scenario,rcp"),
+                 "--group-by 'scenario,rcp': the design '%s' has no column 'rcp'"
+                 % self.design),
+                (("--design", self.design, "--group-by", "scenario,"),
+                 "--group-by 'scenario,': expected column names separated by commas"),
+                (("--design", self.design, "--complete-years"),
+                 "option '--complete-years' needs --ensemble")):
+            result = zvx("plot", "--output", out, *args)
+            self.assertEqual(result.returncode, 2, args)
+            self.assertIn(message, result.stderr)
+            self.assertFalse(os.path.exists(out))
 
 
 RISK = os.path.join(DATA, "zvx", "risk.mp")
@@ -368,10 +648,10 @@ class RiskPlot(unittest.TestCase):
             xs.add(a, x)
         xs.check(self)
         ys.check(self)
-        texts = [t.text for t in root.iter(SVG + "text")]
-        self.assertIn("quasi-extinction threshold 10", texts)
-        self.assertIn("quasi-extinction threshold 25", texts)
-        self.assertIn("Interval risk of 2 files", texts)
+        labels = texts(root, "marker-label")
+        self.assertEqual(labels, ["quasi-extinction threshold 10",
+                                  "quasi-extinction threshold 25"])
+        self.assertEqual(metadata(root)["files"], 2)
 
     def test_one_file_axes_from_zero(self):
         result, root = plot("risk_one.svg", "--risk", RISK)
@@ -379,9 +659,10 @@ class RiskPlot(unittest.TestCase):
         self.assertEqual([a for a, _ in markers(root)], [10])
         # The abscissa's ticks (under the panel) and the probability's.
         middle = [t.text for t in root.iter(SVG + "text")
-                  if t.get("text-anchor") == "middle"]
-        self.assertEqual(middle, ["0", "5", "10", "15", "20",
-                                  "Abundance (individuals)"])
+                  if t.get("text-anchor") == "middle" and t.get("class") == "tick-label"]
+        self.assertEqual(middle, ["0", "5", "10", "15", "20"])
+        self.assertEqual(texts(root, "axis-title"),
+                         ["P(minimum \u2264 abundance)", "abundance (individuals)"])
         end = [t.text for t in root.iter(SVG + "text")
                if t.get("text-anchor") == "end"]
         self.assertEqual(end, ["0.0", "0.2", "0.4", "0.6", "0.8", "1.0"])
@@ -426,8 +707,7 @@ class RiskPlot(unittest.TestCase):
         self.assertIn(FIXTURES[0] + ": ", result.stderr)
         self.assertIn("zvx plot: 1 of 2 files failed", result.stderr)
         self.assertEqual([f for f, _, _, _ in drawn_steps(root)], [RISK])
-        texts = [t.text for t in root.iter(SVG + "text")]
-        self.assertIn("Interval risk of 1 file (1 failed)", texts)
+        self.assertEqual((metadata(root)["files"], metadata(root)["failed"]), (1, 1))
 
 
 if __name__ == "__main__":

@@ -220,8 +220,10 @@ int TEnsembleCommand::GatherEach(TCommandContext& context,
   if (unknown > 0) {
     context.err << "zvx " << context.command << ": " << unknown
                 << (unknown == 1 ? " file has" : " files have")
-                << " no resolution line, so kilometres are NA; give the "
-                   "kilometres per map unit with --resolution KM\n";
+                << " no resolution line, so "
+                << (context.command == "plot" ? "the picture is in map units"
+                                              : "kilometres are NA")
+                << "; give the kilometres per map unit with --resolution KM\n";
   }
   if (progress.Failed() > 0) {
     context.err << "zvx " << context.command << ": " << progress.Failed()

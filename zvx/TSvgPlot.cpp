@@ -7,20 +7,15 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "TFigureLayout.h"
 #include "TNumberFormat.h"
+#include "TPalette.h"
 #include "TSvgAxis.h"
+#include "TSvgText.h"
 
 namespace {
 
-// The page, in SVG user units (pixels at 100 %).
-constexpr double kWidth = 1000.0;
-constexpr double kPlotLeft = 80.0;
-constexpr double kPlotRight = 660.0;
-constexpr double kLegendLeft = 690.0;
-constexpr double kFirstPanelTop = 96.0;
-constexpr double kPanelHeight = 230.0;
-constexpr double kPanelGap = 70.0;
-constexpr double kLegendRow = 17.0;
+using Layout = TFigureLayout;
 
 const char* const kFont = "font-family=\"DejaVu Sans, Arial, sans-serif\"";
 
@@ -36,75 +31,6 @@ std::string Fixed(double value, int decimals) {
 }
 
 std::string Px(double value) { return Fixed(value, 2); }
-
-// Decodes UTF-8; a byte that does not start a valid sequence becomes
-// U+FFFD, so that a file name in another encoding still gives valid XML.
-std::vector<char32_t> Decode(const std::string& text) {
-  std::vector<char32_t> code_points;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const unsigned char lead = static_cast<unsigned char>(text[i]);
-    std::size_t length = 0;
-    char32_t c = 0;
-    if (lead < 0x80) {
-      length = 1;
-      c = lead;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2;
-      c = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3;
-      c = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4;
-      c = lead & 0x07;
-    }
-    bool valid = length > 0 && i + length <= text.size();
-    for (std::size_t k = 1; valid && k < length; ++k) {
-      const unsigned char next = static_cast<unsigned char>(text[i + k]);
-      valid = (next & 0xC0) == 0x80;
-      c = (c << 6) | (next & 0x3F);
-    }
-    // Overlong forms, surrogates and code points beyond Unicode.
-    if (valid && ((length == 3 && c < 0x800) || (length == 4 && c < 0x10000) ||
-                  (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)) {
-      valid = false;
-    }
-    if (!valid) {
-      code_points.push_back(0xFFFD);
-      ++i;
-      continue;
-    }
-    code_points.push_back(c);
-    i += length;
-  }
-  return code_points;
-}
-
-// XML 1.0 allows tab, LF and CR of the control characters, and neither
-// U+FFFE nor U+FFFF.
-bool AllowedInXml(char32_t c) {
-  if (c < 0x20) return c == 0x9 || c == 0xA || c == 0xD;
-  return c != 0xFFFE && c != 0xFFFF;
-}
-
-void AppendUtf8(char32_t c, std::string* out) {
-  if (c < 0x80) {
-    *out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    *out += static_cast<char>(0xC0 | (c >> 6));
-    *out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    *out += static_cast<char>(0xE0 | (c >> 12));
-    *out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    *out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    *out += static_cast<char>(0xF0 | (c >> 18));
-    *out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    *out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    *out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 // The smallest and largest finite values taken; infinite ones are left out
 // like NA, so that a single Inf cannot stretch an axis beyond the doubles.
@@ -163,11 +89,30 @@ std::size_t InfiniteValues(const TSvgFigure& figure) {
   return count;
 }
 
-// A tick label in the room left of the panel: smaller type for the long
-// labels of narrow or huge ranges.
-int LabelSize(const std::string& label) {
-  if (label.size() <= 10) return 11;
-  return label.size() <= 13 ? 9 : 7;
+// The width of the widest value tick label of any panel, in pt.
+double LabelWidth(const std::vector<TSvgAxis>& axes) {
+  std::size_t longest = 1;
+  for (const TSvgAxis& axis : axes) {
+    for (const std::string& label : axis.GetLabels()) {
+      longest = std::max(longest, TSvgText::Length(label));
+    }
+  }
+  return Layout::TextWidth(longest, Layout::kTickFont);
+}
+
+std::string StrokeOf(const std::string& colour, double width,
+                     const std::string& dash, double opacity) {
+  std::string stroke =
+      " stroke=\"" + colour + "\" stroke-width=\"" + Px(width) + "\"";
+  if (!dash.empty()) stroke += " stroke-dasharray=\"" + dash + "\"";
+  if (opacity < 1.0) stroke += " stroke-opacity=\"" + Fixed(opacity, 2) + "\"";
+  return stroke;
+}
+
+// The data-group attribute of a line or band of a group.
+std::string GroupOf(const std::string& group) {
+  if (group.empty()) return "";
+  return " data-group=\"" + TSvgText::Escape(group) + "\"";
 }
 
 class Writer {
@@ -196,35 +141,51 @@ class Writer {
   std::string Place(const std::vector<int64_t>& years,
                     const std::vector<double>& at, std::size_t begin,
                     std::size_t end) const;
-  void Panel(const TSvgPanel& panel, double top, bool last);
+  void Panel(std::size_t index);
   void Line(const TSvgLine& line, const TSvgAxis& axis, double top);
   void Band(const TSvgBand& band, const TSvgAxis& axis, double top);
   void Legend();
+  void Metadata();
   double X(double year) const {
+    const double left = layout_.PlotLeft();
+    const double width = layout_.PlotRight() - left;
     // The axis scales a quantity without overflow, whatever its range.
     if (figure_.quantity_abscissa) {
-      return kPlotLeft + abscissa_.Fraction(year) * (kPlotRight - kPlotLeft);
+      return left + abscissa_.Fraction(year) * width;
     }
-    return kPlotLeft + (year - first_year_) / (last_year_ - first_year_) *
-                           (kPlotRight - kPlotLeft);
+    return left + (year - first_year_) / (last_year_ - first_year_) * width;
   }
-  static double Y(double value, const TSvgAxis& axis, double top) {
-    return top + kPanelHeight - axis.Fraction(value) * kPanelHeight;
+  double Y(double value, const TSvgAxis& axis, double top) const {
+    const double height = layout_.PanelHeight();
+    return top + height - axis.Fraction(value) * height;
   }
-  void Text(double x, double y, const std::string& text, int size,
-            const char* anchor = "start", const char* extra = "");
+  // A text of `size` pt; `kind` is its class, which scripts select by.
+  void Text(const char* kind, double x, double y, const std::string& text,
+            double size, const char* anchor = "start", const char* extra = "");
 
   const TSvgFigure& figure_;
   // The figure's legend, and a last row for the values left out.
   std::vector<TSvgLegendEntry> legend_;
+  std::vector<TSvgAxis> axes_;  // one per panel
+  Layout layout_;
   std::string svg_;
   double first_year_ = 0.0;
   double last_year_ = 1.0;
   TSvgAxis abscissa_ = TSvgAxis::ForValues(0.0, 1.0);
 };
 
+std::vector<TSvgAxis> ValueAxes(const TSvgFigure& figure) {
+  std::vector<TSvgAxis> axes;
+  for (const TSvgPanel& panel : figure.panels) axes.push_back(ValueAxis(panel));
+  return axes;
+}
+
 Writer::Writer(const TSvgFigure& figure)
-    : figure_(figure), legend_(figure.legend) {
+    : figure_(figure),
+      legend_(figure.legend),
+      axes_(ValueAxes(figure)),
+      layout_(figure.width_mm, figure.height_mm, figure.panels.size(),
+              !figure.title.empty(), LabelWidth(axes_)) {
   // Infinite values are gaps like NA; unlike NA they are not what a table
   // usually holds, so the legend says how many were not drawn.
   const std::size_t infinite = InfiniteValues(figure);
@@ -237,11 +198,11 @@ Writer::Writer(const TSvgFigure& figure)
   }
 }
 
-void Writer::Text(double x, double y, const std::string& text, int size,
-                  const char* anchor, const char* extra) {
-  svg_ += "<text x=\"" + Px(x) + "\" y=\"" + Px(y) + "\" font-size=\"" +
-          std::to_string(size) + "\" text-anchor=\"" + anchor + "\"" + extra +
-          ">" + TSvgPlot::Escape(text) + "</text>\n";
+void Writer::Text(const char* kind, double x, double y, const std::string& text,
+                  double size, const char* anchor, const char* extra) {
+  svg_ += "<text class=\"" + std::string(kind) + "\" x=\"" + Px(x) + "\" y=\"" +
+          Px(y) + "\" font-size=\"" + Fixed(size, 1) + "\" text-anchor=\"" +
+          anchor + "\"" + extra + ">" + TSvgText::Escape(text) + "</text>\n";
 }
 
 void Writer::YearRange() {
@@ -336,11 +297,15 @@ std::string Writer::Place(const std::vector<int64_t>& years,
 }
 
 void Writer::Line(const TSvgLine& line, const TSvgAxis& axis, double top) {
-  svg_ += "<g class=\"line\" data-series=\"" + TSvgPlot::Escape(line.series) +
-          "\" data-file=\"" + TSvgPlot::Escape(line.file) + "\" stroke=\"" +
-          line.colour + "\" stroke-width=\"" + Px(line.width) + "\"" +
-          (line.dashed ? " stroke-dasharray=\"6 3\"" : "") +
-          " fill=\"none\" stroke-linejoin=\"round\">\n";
+  svg_ +=
+      "<g class=\"line\" data-series=\"" + TSvgText::Escape(line.series) +
+      "\" data-file=\"" + TSvgText::Escape(line.file) + "\"" +
+      GroupOf(line.group) +
+      StrokeOf(line.colour, line.width, line.dash, line.opacity) +
+      // The dots of lone years as translucent as the line.
+      (line.opacity < 1.0 ? " fill-opacity=\"" + Fixed(line.opacity, 2) + "\""
+                          : std::string()) +
+      " fill=\"none\" stroke-linejoin=\"round\">\n";
   const std::size_t count =
       std::min(Count(line.years, line.at), line.values.size());
   ForEachRun(
@@ -357,7 +322,7 @@ void Writer::Line(const TSvgLine& line, const TSvgAxis& axis, double top) {
           svg_ += "<circle cx=\"" +
                   Px(X(Abscissa(line.years, line.at, begin))) + "\" cy=\"" +
                   Px(Y(line.values[begin], axis, top)) + "\" r=\"" +
-                  Px(line.width + 1.0) + "\" fill=\"" + line.colour +
+                  Px(line.width * 1.5) + "\" fill=\"" + line.colour +
                   "\" stroke=\"none\"" + data + "/>\n";
           return;
         }
@@ -376,9 +341,9 @@ void Writer::Line(const TSvgLine& line, const TSvgAxis& axis, double top) {
 }
 
 void Writer::Band(const TSvgBand& band, const TSvgAxis& axis, double top) {
-  svg_ += "<g class=\"band\" data-series=\"" + TSvgPlot::Escape(band.series) +
-          "\" fill=\"" + band.colour +
-          "\" fill-opacity=\"0.25\" stroke=\"none\">\n";
+  svg_ += "<g class=\"band\" data-series=\"" + TSvgText::Escape(band.series) +
+          "\"" + GroupOf(band.group) + " fill=\"" + band.colour +
+          "\" fill-opacity=\"0.2\" stroke=\"none\">\n";
   const std::size_t count = Count(band.years, band.at);
   ForEachRun(
       count,
@@ -427,26 +392,46 @@ void Writer::Band(const TSvgBand& band, const TSvgAxis& axis, double top) {
   svg_ += "</g>\n";
 }
 
-void Writer::Panel(const TSvgPanel& panel, double top, bool last) {
-  const TSvgAxis axis = ValueAxis(panel);
-  const double bottom = top + kPanelHeight;
-  svg_ += "<g class=\"panel\" data-panel=\"" + TSvgPlot::Escape(panel.name) +
+void Writer::Panel(std::size_t index) {
+  const TSvgPanel& panel = figure_.panels[index];
+  const TSvgAxis& axis = axes_[index];
+  const double top = layout_.PanelTop(index);
+  const double bottom = top + layout_.PanelHeight();
+  const double left = layout_.PlotLeft();
+  const double right = layout_.PlotRight();
+  const std::string thin = Px(Layout::kThinLine);
+  svg_ += "<g class=\"panel\" data-panel=\"" + TSvgText::Escape(panel.name) +
           "\">\n";
-  Text(kPlotLeft, top - 10.0, panel.title, 13, "start",
-       " font-weight=\"bold\"");
-  svg_ += "<rect x=\"" + Px(kPlotLeft) + "\" y=\"" + Px(top) + "\" width=\"" +
-          Px(kPlotRight - kPlotLeft) + "\" height=\"" + Px(kPanelHeight) +
-          "\" fill=\"#ffffff\" stroke=\"#808080\"/>\n";
+  // The panel's letter in the corner above its value axis' title.
+  Text("panel-letter", 2.0, top + Layout::kLetterFont * 0.8,
+       std::string(1, static_cast<char>('a' + index % 26)), Layout::kLetterFont,
+       "start", " font-weight=\"bold\"");
+  const std::string frame = "<rect x=\"" + Px(left) + "\" y=\"" + Px(top) +
+                            "\" width=\"" + Px(right - left) + "\" height=\"" +
+                            Px(layout_.PanelHeight()) + "\"";
+  svg_ += frame + " fill=\"#ffffff\" stroke=\"none\"/>\n";
   // Value ticks with light grid lines.
   for (std::size_t i = 0; i < axis.GetTicks().size(); ++i) {
     const double y = Y(axis.GetTicks()[i], axis, top);
-    svg_ += "<line x1=\"" + Px(kPlotLeft) + "\" y1=\"" + Px(y) + "\" x2=\"" +
-            Px(kPlotRight) + "\" y2=\"" + Px(y) +
-            "\" stroke=\"#e0e0e0\" stroke-width=\"1\"/>\n";
-    const std::string& label = axis.GetLabels()[i];
-    Text(kPlotLeft - 6.0, y + 4.0, label, LabelSize(label), "end");
+    svg_ += "<line x1=\"" + Px(left) + "\" y1=\"" + Px(y) + "\" x2=\"" +
+            Px(right) + "\" y2=\"" + Px(y) + "\" stroke=\"" + TPalette::kGrid +
+            "\" stroke-width=\"" + thin + "\"/>\n";
+    Text("tick-label", left - 3.0, y + Layout::kTickFont * 0.35,
+         axis.GetLabels()[i], Layout::kTickFont, "end");
   }
-  // Year ticks under every panel, their labels under the last.
+  // The value axis' title, turned to read upwards, in the middle of the
+  // panel's height under the letter.
+  const double letter = Layout::kLetterFont + 3.0;
+  const double middle = top + letter + (layout_.PanelHeight() - letter) / 2.0;
+  const std::string turn = " transform=\"rotate(-90 " +
+                           Px(layout_.AxisTitleX()) + " " + Px(middle) + ")\"";
+  const std::size_t room =
+      static_cast<std::size_t>((layout_.PanelHeight() - letter) /
+                               Layout::TextWidth(1, Layout::kAxisFont));
+  Text("axis-title", layout_.AxisTitleX(), middle,
+       TSvgText::Shorten(panel.title, room), Layout::kAxisFont, "middle",
+       turn.c_str());
+  // Abscissa ticks and labels under every panel, its title under the last.
   const std::vector<double> years =
       figure_.quantity_abscissa
           ? abscissa_.GetTicks()
@@ -454,73 +439,107 @@ void Writer::Panel(const TSvgPanel& panel, double top, bool last) {
   for (std::size_t i = 0; i < years.size(); ++i) {
     const double x = X(years[i]);
     svg_ += "<line x1=\"" + Px(x) + "\" y1=\"" + Px(bottom) + "\" x2=\"" +
-            Px(x) + "\" y2=\"" + Px(bottom + 5.0) +
-            "\" stroke=\"#808080\" stroke-width=\"1\"/>\n";
-    Text(x, bottom + 18.0,
+            Px(x) + "\" y2=\"" + Px(bottom + 3.0) + "\" stroke=\"" +
+            TPalette::kInk + "\" stroke-width=\"" + thin + "\"/>\n";
+    Text("tick-label", x, bottom + 3.0 + Layout::kTickFont,
          figure_.quantity_abscissa ? abscissa_.GetLabels()[i]
                                    : Fixed(years[i], 0),
-         11, "middle");
+         Layout::kTickFont, "middle");
   }
-  if (last) {
-    Text((kPlotLeft + kPlotRight) / 2.0, bottom + 38.0, figure_.year_title, 12,
-         "middle");
+  if (index + 1 == figure_.panels.size()) {
+    Text("axis-title", (left + right) / 2.0,
+         bottom + Layout::TickRoom() + Layout::kAxisFont + 2.0,
+         figure_.year_title, Layout::kAxisFont, "middle");
   }
   for (const TSvgBand& band : panel.bands) Band(band, axis, top);
   for (const TSvgLine& line : panel.lines) Line(line, axis, top);
-  Markers(top, top == kFirstPanelTop);
+  Markers(top, index == 0);
   if (panel.lines.empty() && panel.bands.empty()) {
-    Text((kPlotLeft + kPlotRight) / 2.0, top + kPanelHeight / 2.0, "no values",
-         12, "middle", " fill=\"#808080\"");
+    Text("note", (left + right) / 2.0, middle, "no values", Layout::kAxisFont,
+         "middle", " fill=\"#808080\"");
   }
+  // The frame over the grid and the data, so that no line hides it.
+  svg_ += frame + " fill=\"none\" stroke=\"" + TPalette::kInk +
+          "\" stroke-width=\"" + thin + "\"/>\n";
   svg_ += "</g>\n";
 }
 
 void Writer::Markers(double top, bool first) {
   if (!figure_.quantity_abscissa) return;
-  double label_y = top + 14.0;
+  double label_y = top + Layout::kTickFont + 2.0;
   for (const TSvgMarker& marker : figure_.markers) {
     if (!std::isfinite(marker.at)) continue;
     const double x = X(marker.at);
     svg_ += "<line class=\"marker\" data-at=\"" +
             TNumberFormat::Shortest(marker.at) + "\" x1=\"" + Px(x) +
             "\" y1=\"" + Px(top) + "\" x2=\"" + Px(x) + "\" y2=\"" +
-            Px(top + kPanelHeight) + "\" stroke=\"" + marker.colour +
-            "\" stroke-width=\"1.5\" stroke-dasharray=\"5 4\"/>\n";
+            Px(top + layout_.PanelHeight()) + "\"" +
+            StrokeOf(marker.colour, 1.0, "3 2", 1.0) + "/>\n";
     // Labels one under the other, so that close thresholds stay legible.
     if (first) {
-      Text(x + 4.0, label_y, marker.label, 11, "start",
-           (" fill=\"" + marker.colour + "\"").c_str());
-      label_y += 14.0;
+      Text("marker-label", x + 2.0, label_y, marker.label, Layout::kTickFont,
+           "start", (" fill=\"" + marker.colour + "\"").c_str());
+      label_y += Layout::kLegendRow;
     }
   }
 }
 
 void Writer::Legend() {
-  double y = kFirstPanelTop + 8.0;
+  double y = layout_.LegendTop();
+  std::size_t rows = layout_.LegendRows();
   if (!figure_.legend_title.empty()) {
-    Text(kLegendLeft, kFirstPanelTop - 10.0, figure_.legend_title, 12, "start",
-         " font-weight=\"bold\"");
+    Text("legend-title", layout_.LegendLeft(), y, figure_.legend_title,
+         Layout::kAxisFont, "start", " font-weight=\"bold\"");
+    y += Layout::kLegendRow + 1.0;
+    rows = rows > 1 ? rows - 1 : 0;
   }
   svg_ += "<g class=\"legend\">\n";
-  for (const TSvgLegendEntry& entry : legend_) {
-    double x = kLegendLeft;
+  const std::size_t room = layout_.LegendChars();
+  for (std::size_t k = 0; k < legend_.size(); ++k) {
+    const TSvgLegendEntry& entry = legend_[k];
+    const double x = layout_.LegendLeft();
+    // The rows beyond the page's foot: the last row that fits counts them.
+    if (k + 1 == rows && k + 1 < legend_.size()) {
+      const std::size_t more = legend_.size() - k;
+      Text("legend-text", x, y,
+           "and " + TNumberFormat::Integer(static_cast<int64_t>(more)) +
+               " more rows",
+           Layout::kTickFont);
+      break;
+    }
     for (const TSvgLegendEntry::Swatch& swatch : entry.swatches) {
       if (swatch.band) {
-        svg_ += "<rect x=\"" + Px(x) + "\" y=\"" + Px(y - 9.0) +
-                "\" width=\"20\" height=\"10\" fill=\"" + swatch.colour +
-                "\" fill-opacity=\"0.25\"/>\n";
+        svg_ += "<rect x=\"" + Px(x) + "\" y=\"" + Px(y - 6.0) + "\" width=\"" +
+                Px(Layout::kSwatch) + "\" height=\"7\" fill=\"" +
+                swatch.colour + "\" fill-opacity=\"0.2\"/>\n";
       } else {
-        svg_ += "<line x1=\"" + Px(x) + "\" y1=\"" + Px(y - 4.0) + "\" x2=\"" +
-                Px(x + 20.0) + "\" y2=\"" + Px(y - 4.0) + "\" stroke=\"" +
-                swatch.colour + "\" stroke-width=\"2.5\"" +
-                (swatch.dashed ? " stroke-dasharray=\"6 3\"" : "") + "/>\n";
+        svg_ += "<line x1=\"" + Px(x) + "\" y1=\"" + Px(y - 2.5) + "\" x2=\"" +
+                Px(x + Layout::kSwatch) + "\" y2=\"" + Px(y - 2.5) + "\"" +
+                StrokeOf(swatch.colour, 1.5, swatch.dash, 1.0) + "/>\n";
       }
-      x += 24.0;
     }
-    Text(x + 2.0, y, entry.text, 11);
-    y += kLegendRow;
+    const double text_x = entry.swatches.empty() ? x : x + Layout::kSwatch + 3;
+    const std::size_t chars = entry.swatches.empty()
+                                  ? room + 4
+                                  : room;  // a heading has the swatch's room
+    Text("legend-text", text_x, y, TSvgText::Shorten(entry.text, chars),
+         Layout::kTickFont);
+    y += Layout::kLegendRow;
   }
   svg_ += "</g>\n";
+}
+
+void Writer::Metadata() {
+  // One entry a line, so that the object reads as it is in the file too.
+  std::string json = "{";
+  for (std::size_t i = 0; i < figure_.metadata.size(); ++i) {
+    const TSvgMeta& meta = figure_.metadata[i];
+    json += i > 0 ? ",\n " : "";
+    json += TSvgText::Escape(
+        TSvgText::Json(meta.key) + ": " +
+        (meta.number ? meta.value : TSvgText::Json(meta.value)));
+  }
+  svg_ += "<metadata id=\"zvx-options\">" + json + "}</metadata>\n";
 }
 
 std::string Writer::Render() {
@@ -529,25 +548,22 @@ std::string Writer::Render() {
   } else {
     YearRange();
   }
-  const double height =
-      kFirstPanelTop +
-      static_cast<double>(figure_.panels.size()) * (kPanelHeight + kPanelGap) +
-      10.0;
-  const double legend_bottom =
-      kFirstPanelTop + static_cast<double>(legend_.size()) * kLegendRow;
-  const double page = std::max(height, legend_bottom + 20.0);
+  // The page's exact size in pt, so that a script reads pt per user unit
+  // as 1 from the mm and the viewBox.
+  const std::string width = TNumberFormat::Shortest(layout_.Width());
+  const std::string height = TNumberFormat::Shortest(layout_.Height());
   svg_ = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   svg_ += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" +
-          Px(kWidth) + "\" height=\"" + Px(page) + "\" viewBox=\"0 0 " +
-          Px(kWidth) + " " + Px(page) + "\" " + kFont + ">\n";
+          TNumberFormat::Shortest(layout_.WidthMm()) + "mm\" height=\"" +
+          TNumberFormat::Shortest(layout_.HeightMm()) + "mm\" viewBox=\"0 0 " +
+          width + " " + height + "\" " + kFont + ">\n";
+  Metadata();
   svg_ += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
-  Text(kPlotLeft, 30.0, figure_.title, 17, "start", " font-weight=\"bold\"");
-  Text(kPlotLeft, 52.0, figure_.subtitle, 12, "start", " fill=\"#404040\"");
-  for (std::size_t i = 0; i < figure_.panels.size(); ++i) {
-    Panel(figure_.panels[i],
-          kFirstPanelTop + static_cast<double>(i) * (kPanelHeight + kPanelGap),
-          i + 1 == figure_.panels.size());
+  if (!figure_.title.empty()) {
+    Text("title", layout_.PlotLeft(), layout_.TitleBaseline(), figure_.title,
+         Layout::kTitleFont, "start", " font-weight=\"bold\"");
   }
+  for (std::size_t i = 0; i < figure_.panels.size(); ++i) Panel(i);
   Legend();
   svg_ += "</svg>\n";
   return std::move(svg_);
@@ -557,72 +573,4 @@ std::string Writer::Render() {
 
 std::string TSvgPlot::Render(const TSvgFigure& figure) {
   return Writer(figure).Render();
-}
-
-std::string TSvgPlot::Escape(const std::string& text) {
-  std::string out;
-  for (char32_t c : Decode(text)) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&apos;";
-        break;
-      // As references: a parser turns raw tab, LF and CR in an attribute
-      // into spaces, and CR anywhere into LF, and a file name that holds
-      // them could no longer be matched to its line.
-      case '\t':
-        out += "&#9;";
-        break;
-      case '\n':
-        out += "&#10;";
-        break;
-      case '\r':
-        out += "&#13;";
-        break;
-      default:
-        AppendUtf8(AllowedInXml(c) ? c : 0xFFFD, &out);
-    }
-  }
-  return out;
-}
-
-std::string TSvgPlot::Shorten(const std::string& text, std::size_t length) {
-  const std::vector<char32_t> code_points = Decode(text);
-  if (code_points.size() <= length || length < 3) return text;
-  // The end of a file name tells replicates apart more often than its
-  // start: two thirds of the room go to it.
-  const std::size_t head = (length - 1) / 3;
-  const std::size_t tail = length - 1 - head;
-  std::string out;
-  for (std::size_t i = 0; i < head; ++i) AppendUtf8(code_points[i], &out);
-  AppendUtf8(0x2026, &out);
-  for (std::size_t i = code_points.size() - tail; i < code_points.size(); ++i) {
-    AppendUtf8(code_points[i], &out);
-  }
-  return out;
-}
-
-std::string TSvgPlot::Tint(const std::string& colour, double tint) {
-  unsigned rgb = 0;
-  std::from_chars(colour.data() + 1, colour.data() + colour.size(), rgb, 16);
-  char out[8];
-  unsigned channels[3] = {(rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF};
-  for (unsigned& c : channels) {
-    c = static_cast<unsigned>(
-        std::lround(static_cast<double>(c) + (255.0 - c) * tint));
-  }
-  std::snprintf(out, sizeof out, "#%02x%02x%02x", channels[0], channels[1],
-                channels[2]);
-  return out;
 }

@@ -18,12 +18,15 @@ struct TSvgLine {
   // next one, where the line rises or falls vertically.
   bool steps = false;
   std::string colour;  // "#rrggbb"
-  double width = 1.5;
-  bool dashed = false;
-  // Written as data-series and data-file attributes of the line's group,
-  // so that programs reading the picture can tell its lines apart.
+  double width = 1.0;  // pt
+  std::string dash;    // stroke-dasharray in pt; empty: solid
+  double opacity = 1.0;
+  // Written as data-series, data-file and (when not empty) data-group
+  // attributes of the line's element, so that programs reading the
+  // picture can tell its lines apart.
   std::string series;
   std::string file;
+  std::string group;
 };
 
 // A band between two values per year (both NaN where there is none), filled
@@ -36,24 +39,27 @@ struct TSvgBand {
   std::vector<double> upper;
   std::string colour;
   std::string series;
+  std::string group;  // as TSvgLine::group
 };
 
-// One panel of the figure, with its own value axis; the panels share the
-// year axis. Bands are drawn below the lines.
+// One panel of the figure, with its own value axis over its own values;
+// the panels share the abscissa and are lettered a, b, ... Bands are drawn
+// below the lines.
 struct TSvgPanel {
-  std::string title;  // above the panel: the quantity and its unit
+  std::string title;  // the value axis' title: the quantity and its unit
   std::string name;   // its data-panel attribute
   bool include_zero = false;
   std::vector<TSvgBand> bands;
   std::vector<TSvgLine> lines;
 };
 
-// One row of the legend: swatches (a line, dashed or not, or a band) in
-// their colours, then the text.
+// One row of the legend: its swatches (lines, dashed or not, or a band)
+// drawn over one another, then the text. A row without swatches is a
+// heading.
 struct TSvgLegendEntry {
   struct Swatch {
     std::string colour;
-    bool dashed = false;
+    std::string dash;  // as TSvgLine::dash
     bool band = false;
   };
   std::vector<Swatch> swatches;
@@ -68,9 +74,20 @@ struct TSvgMarker {
   std::string colour;
 };
 
+// One entry of the figure's metadata: a value for scripts, not drawn.
+struct TSvgMeta {
+  std::string key;
+  std::string value;
+  bool number = false;  // `value` is a JSON number rather than text
+};
+
+// A figure: its page, its panels stacked one under the other over a
+// common abscissa, and its legend at the right.
 struct TSvgFigure {
-  std::string title;
-  std::string subtitle;
+  double width_mm = 170.0;   // the printed size, within the sizes
+  double height_mm = 120.0;  // TFigureLayout accepts
+  std::string title;         // drawn above the panels only when not empty
+  std::vector<TSvgMeta> metadata;
   std::string year_title = "year";  // the abscissa's title
   // The abscissa is a quantity given in the lines' and bands' `at`, with
   // ticks at round numbers over its finite values and the markers', instead
@@ -79,18 +96,22 @@ struct TSvgFigure {
   bool abscissa_include_zero = false;  // the quantity's axis reaches 0
   std::vector<TSvgMarker> markers;     // drawn only on a quantity abscissa
   std::vector<TSvgPanel> panels;
-  std::string legend_title;
+  std::string legend_title;  // above the legend, in bold; none when empty
   std::vector<TSvgLegendEntry> legend;
 };
 
 // Draws figures of yearly series as standalone SVG 1.1 that browsers show
 // and XML parsers read as it is: every text escaped, bytes that are not
-// valid UTF-8 or not allowed in XML shown as U+FFFD. Each polyline, dot and
-// band polygon carries the years (or on a quantity abscissa data-at) and
-// shortest-text values it draws (data-years, data-values, data-lower,
-// data-upper), each marker its data-at, so that a reader can
-// check the picture against the tables. All operations are static and safe
-// to call from several threads at once.
+// valid UTF-8 or not allowed in XML shown as U+FFFD. The svg element's
+// width and height are in mm, its user unit is the pt (TFigureLayout), and
+// its <metadata> holds the figure's metadata as one JSON object. Each
+// polyline, dot and band polygon carries the years (or on a quantity
+// abscissa data-at) and shortest-text values it draws (data-years,
+// data-values, data-lower, data-upper), each marker its data-at, and each
+// text a class naming its part (tick-label, axis-title, panel-letter,
+// legend-text, legend-title, marker-label, title, note), so that a reader
+// can check the picture against the tables. All operations are static and
+// safe to call from several threads at once.
 class TSvgPlot {
  public:
   TSvgPlot() = delete;
@@ -98,19 +119,9 @@ class TSvgPlot {
   // The whole SVG document of `figure`. Values that are NaN or infinite
   // are gaps in their lines and bands; the legend ends with the number of
   // infinite ones, if any. Every coordinate written is finite, whatever the
-  // values.
+  // values. Legend rows beyond the page's foot are left out, the last row
+  // that fits saying how many.
   static std::string Render(const TSvgFigure& figure);
-  // `text` as XML character data or attribute value: & < > " ' escaped,
-  // tab, LF and CR as character references (so that a parser keeps them),
-  // invalid UTF-8 and characters XML forbids replaced by U+FFFD.
-  static std::string Escape(const std::string& text);
-  // `text` shortened to at most `length` characters (not bytes) by an
-  // ellipsis, keeping a third of the room for its start and the rest for
-  // its end.
-  static std::string Shorten(const std::string& text, std::size_t length);
-  // The colour `colour` ("#rrggbb") mixed with white, `tint` from 0 (the
-  // colour itself) to 1 (white).
-  static std::string Tint(const std::string& colour, double tint);
 };
 
 #endif  // ZELVATRIX_ZVX_TSVGPLOT_H_

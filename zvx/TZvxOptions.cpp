@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "TError.h"
+#include "TFigureLayout.h"
 #include "TLineReader.h"
 #include "TPatch.h"
 
@@ -56,6 +57,17 @@ double StrictDecimal(const std::string& option, const std::string& text,
 }
 
 constexpr int64_t kInt32Max = std::numeric_limits<int32_t>::max();
+
+// A printed size in mm from `low` to `high`.
+double PictureSize(const std::string& option, const std::string& text,
+                   double low, double high) {
+  const std::string requirement =
+      "expected a number of mm from " + std::to_string(static_cast<int>(low)) +
+      " to " + std::to_string(static_cast<int>(high));
+  const double mm = StrictDecimal(option, text, requirement);
+  if (!(mm >= low && mm <= high)) BadValue(option, text, requirement);
+  return mm;
+}
 
 void ReadSmoothing(const std::string& option, const std::string& value,
                    TRunSettings* run) {
@@ -159,10 +171,11 @@ void CheckGroupOptions(const std::string& command, const TZvxOptions& o) {
   const bool summarises = command == "edges" || command == "years" ||
                           command == "rates" || command == "risk";
   if (!o.group_by.empty()) {
-    if (!summarises) {
+    if (!summarises && command != "plot") {
       Usage("option '--group-by' is not available for zvx " + command);
     }
-    if (!o.ensemble) {
+    // Without --ensemble, plot colours each file by its group.
+    if (!o.ensemble && command != "plot") {
       Usage("option '--group-by' needs --ensemble: it groups the summary");
     }
     if (o.design_path.empty()) {
@@ -174,7 +187,7 @@ void CheckGroupOptions(const std::string& command, const TZvxOptions& o) {
       Usage("option '--complete-years' is not available for zvx " + command +
             ": its --ensemble table has no years");
     }
-    if (command != "edges" && command != "years") {
+    if (command != "edges" && command != "years" && command != "plot") {
       Usage("option '--complete-years' is not available for zvx " + command);
     }
     if (!o.ensemble) {
@@ -383,6 +396,30 @@ const std::vector<OptionDefinition>& Definitions() {
        [](const std::string&, TZvxOptions* o) { o->complete_years = true; }},
       {"--quiet", nullptr, "no progress line (also -q)",
        [](const std::string&, TZvxOptions* o) { o->quiet = true; }},
+      {"--width-mm", "W",
+       "plot only: the picture's printed width in mm, 60 to 1000 (default "
+       "170; 85 for a column)",
+       [](const std::string& v, TZvxOptions* o) {
+         o->width_mm = PictureSize("--width-mm", v, TFigureLayout::kMinWidthMm,
+                                   TFigureLayout::kMaxWidthMm);
+         o->plot_options.push_back("--width-mm");
+       }},
+      {"--height-mm", "H",
+       "plot only: the picture's printed height in mm, 50 to 1000 (default "
+       "120)",
+       [](const std::string& v, TZvxOptions* o) {
+         o->height_mm =
+             PictureSize("--height-mm", v, TFigureLayout::kMinHeightMm,
+                         TFigureLayout::kMaxHeightMm);
+         o->plot_options.push_back("--height-mm");
+       }},
+      {"--title", "TEXT",
+       "plot only: a title above the panels (default none: the options go "
+       "into the picture's metadata)",
+       [](const std::string& v, TZvxOptions* o) {
+         o->title = v;
+         o->plot_options.push_back("--title");
+       }},
       {"--help", nullptr, "this help",
        [](const std::string&, TZvxOptions* o) { o->help = true; }},
   };
@@ -482,6 +519,12 @@ TZvxOptions TZvxOptions::Parse(const std::string& command,
         "--edge-rule quantile");
   }
   CheckGroupOptions(command, options);
+  // The picture's options change nothing elsewhere: refused rather than
+  // silently ignored.
+  if (command != "plot" && !options.plot_options.empty()) {
+    Usage("option '" + options.plot_options.front() +
+          "' is not available for zvx " + command);
+  }
   if (!options.design_path.empty()) {
     if (!options.files.empty() || !lists.empty()) {
       Usage(

@@ -55,6 +55,13 @@ struct TZvxOptions {
   // Summarise only the years in which every file of the group has a value;
   // only with --ensemble of edges and years.
   bool complete_years = false;
+  // The picture of plot: its printed size in mm, and a title drawn above
+  // the panels (none when empty).
+  double width_mm = 170.0;
+  double height_mm = 120.0;
+  std::string title;
+  // The options given that only plot takes, in the order given.
+  std::vector<std::string> plot_options;
   // --help was given: the other options are not checked.
   bool help = false;
 
@@ -65,9 +72,11 @@ struct TZvxOptions {
   // --table with one other than risk, --risk with one other than plot,
   // --aoo-cell with one other than years, --smooth with rates, and
   // --weighted with the quantile rule, and --design with FILE arguments,
-  // --files-from or compare, and --group-by without --design and
-  // --ensemble or naming a column the design lacks, --complete-years
-  // without --ensemble or with rates or risk (their tables have no years).
+  // --files-from or compare, --group-by without --design or naming a
+  // column the design lacks, --group-by without --ensemble (but for plot,
+  // which then colours each file by its group), --complete-years without
+  // --ensemble or with rates or risk (their tables have no years), and
+  // --width-mm, --height-mm and --title with one other than plot.
   static TZvxOptions Parse(const std::string& command,
                            const std::vector<std::string>& args,
                            std::istream& in);
