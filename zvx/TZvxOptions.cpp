@@ -385,14 +385,15 @@ const std::vector<OptionDefinition>& Definitions() {
        "quantiles instead of rows per file (edges, years, plot, rates, risk)",
        [](const std::string&, TZvxOptions* o) { o->ensemble = true; }},
       {"--group-by", "COL[,COL...]",
-       "with --ensemble and --design: one summary per group of files with "
-       "equal values in these design columns, the columns first",
+       "with --design: one summary per group of files with equal values in "
+       "these design columns, the columns first (with --ensemble; plot also "
+       "without, one colour per group)",
        [](const std::string& v, TZvxOptions* o) {
          o->group_by = SplitColumns("--group-by", v);
        }},
       {"--complete-years", nullptr,
-       "with --ensemble (edges, years): only the years in which every file "
-       "of the group has a value",
+       "with --ensemble (edges, years, plot): only the years in which every "
+       "file of the group has a value",
        [](const std::string&, TZvxOptions* o) { o->complete_years = true; }},
       {"--quiet", nullptr, "no progress line (also -q)",
        [](const std::string&, TZvxOptions* o) { o->quiet = true; }},
