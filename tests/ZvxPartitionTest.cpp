@@ -138,6 +138,19 @@ TEST(ZvxPartitionTest, FilesWithoutAMeasure) {
   EXPECT_NE(final_along.out.find("north,residual,0,0,0\n"), std::string::npos)
       << final_along.out;
 
+  // No file left in a series: no rows for it, rather than a fit of nothing.
+  const std::string alone =
+      Folder("alone", bg2, EmptyThirdYear, "file,scenario\n" + bg2 + ",B\n");
+  const RunResult none =
+      RunZvxInProcess({"partition", "-q", "--design", alone, "--by", "scenario",
+                       "--measure", "final_along_km"});
+  EXPECT_EQ(none.status, 0);
+  EXPECT_EQ(none.out, "edge,source,df,sum_sq,share\n");
+  EXPECT_NE(none.err.find("zvx partition: centre: no file has a finite "
+                          "final_along_km, so the series has no rows\n"),
+            std::string::npos)
+      << none.err;
+
   // No resolution line: the km measures cannot be had, the file fails and
   // the others are partitioned; slope needs none, and --resolution gives it.
   const std::string unresolved =

@@ -85,5 +85,8 @@ unbalanced <- balanced[!(balanced$scenario == "s3" & balanced$gcm == "g3"), ]
 unbalanced <- rbind(unbalanced,
                     data.frame(scenario = "s1", gcm = "g1", replicate = "3"))
 check("unbalanced", unbalanced, c("scenario", "gcm", "replicate"))
-check("reordered", unbalanced, c("gcm", "replicate", "scenario"))
+# Rows shuffled, so that levels come in another order than R's sorted
+# ones, and the factors in another order: other sums, the same agreement.
+check("reordered", unbalanced[sample(nrow(unbalanced)), ],
+      c("gcm", "replicate", "scenario"))
 if (failures > 0) stop(failures, " series differ from R's anova(lm())")
