@@ -19,10 +19,11 @@ struct Design {
   double* Column(std::size_t j) { return cells.data() + j * n; }
 };
 
-// A design of a million runs and a few hundred levels still fits; beyond
-// this the matrix would take more than 512 MB (one level per run of
-// thousands of runs), and the fit explains nothing anyway.
-constexpr std::size_t kMaxCells = std::size_t{1} << 26;
+// A million runs of 16 levels, or 4,096 runs of as many levels, still fit
+// (128 MB, and a minute of reflections at most). Beyond, a factor has
+// nearly one level per run, which leaves no residual to share anyway, and
+// the matrix and the n p^2 work of its reduction would grow without bound.
+constexpr std::size_t kMaxCells = std::size_t{1} << 24;
 
 Design DummyCoding(std::size_t n,
                    const std::vector<std::vector<std::string>>& factors) {

@@ -51,7 +51,10 @@ class TVariancePartition {
   // Partitions `responses` (one per run, every one finite) by `factors`,
   // each a list of the level of every run (as many as `responses`; levels
   // are compared as text). Throws TError of kind kInternal when the sizes
-  // differ, no response is given or a response is not finite.
+  // differ, no response is given or a response is not finite, and of kind
+  // kUsage when the design matrix would have more than 2^24 cells (runs
+  // times 1 + each factor's levels but one): factors of nearly one level
+  // per run of thousands of runs.
   //
   // Method: the design matrix (an intercept, then per factor one 0/1
   // column per level but its first, levels in order of first appearance)

@@ -154,8 +154,14 @@ int RunPartitionCommand(TCommandContext& context) {
                  ", so the series has no rows\n";
         continue;
       }
-      const TVariancePartition::Result result =
-          TVariancePartition::Compute(responses, levels);
+      TVariancePartition::Result result;
+      try {
+        result = TVariancePartition::Compute(responses, levels);
+      } catch (const TError& error) {
+        if (error.GetKind() != TError::Kind::kUsage) throw;
+        throw error.WithMessage("--by '" + options.by_given +
+                                "': " + error.what());
+      }
       if (!result.balanced) unbalanced.push_back(series.name);
       for (std::size_t f = 0; f < by_index.size(); ++f) {
         const TVariancePartition::Source& source = result.factors[f];
