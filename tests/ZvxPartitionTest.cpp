@@ -127,7 +127,7 @@ TEST(ZvxPartitionTest, FilesWithoutAMeasure) {
   EXPECT_EQ(final_along.err,
             "zvx partition: " + empty_file +
                 ": final_along_km is NA for north, south, centre: left out "
-                "of that fit\n"
+                "of those series' fits\n"
                 "zvx partition: not every combination of scenario, gcm has "
                 "the same number of files (north, south, centre): the design "
                 "is not balanced, and the shares depend on the order of "

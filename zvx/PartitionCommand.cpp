@@ -74,6 +74,87 @@ struct Series {
   std::vector<double> values;
 };
 
+// The table of every series' partition; what the run should say about it
+// (files left out, series without rows, an unbalanced design) is added to
+// `notes`.
+TTable PartitionTable(const std::vector<Series>& all, const TDesign& design,
+                      const TZvxOptions& options, std::string* notes_out) {
+  const std::string& measure = options.measure;
+  const std::string prefix = "zvx partition: ";
+  std::vector<std::size_t> by_index;
+  for (const std::string& column : options.by) {
+    for (std::size_t f = 0; f < design.Factors().size(); ++f) {
+      if (design.Factors()[f] == column) by_index.push_back(f);
+    }
+  }
+  std::string notes;
+  using Type = TTable::Type;
+  TTable table({{"edge", Type::kText},
+                {"source", Type::kText},
+                {"df", Type::kInteger},
+                {"sum_sq", Type::kDouble},
+                {"share", Type::kDouble}});
+  std::map<std::string, std::vector<std::string>> left_out;
+  std::vector<std::string> file_order;
+  std::vector<std::string> unbalanced;
+  for (const Series& series : all) {
+    std::vector<double> responses;
+    std::vector<std::vector<std::string>> levels(by_index.size());
+    for (std::size_t i = 0; i < series.values.size(); ++i) {
+      const std::string& file = series.files[i];
+      if (!std::isfinite(series.values[i])) {
+        auto [at, added] = left_out.emplace(file, std::vector<std::string>());
+        if (added) file_order.push_back(file);
+        at->second.push_back(series.name);
+        continue;
+      }
+      responses.push_back(series.values[i]);
+      const std::vector<std::string>& values = design.ValuesOf(file);
+      for (std::size_t f = 0; f < by_index.size(); ++f) {
+        levels[f].push_back(values[by_index[f]]);
+      }
+    }
+    if (responses.empty()) {
+      notes += prefix + series.name + ": no file has a finite " + measure +
+               ", so the series has no rows\n";
+      continue;
+    }
+    TVariancePartition::Result result;
+    try {
+      result = TVariancePartition::Compute(responses, levels);
+    } catch (const TError& error) {
+      if (error.GetKind() != TError::Kind::kUsage) throw;
+      throw error.WithMessage("--by '" + options.by_given +
+                              "': " + error.what());
+    }
+    if (!result.balanced) unbalanced.push_back(series.name);
+    for (std::size_t f = 0; f < by_index.size(); ++f) {
+      const TVariancePartition::Source& source = result.factors[f];
+      table.AddRow(
+          {series.name, options.by[f], source.df, source.sum_sq, source.share});
+    }
+    table.AddRow({series.name, std::string("residual"), result.residual.df,
+                  result.residual.sum_sq, result.residual.share});
+  }
+  std::string left;
+  for (const std::string& file : file_order) {
+    const std::vector<std::string>& series = left_out[file];
+    left +=
+        prefix + file + ": " + measure + " is NA for " + List(series) +
+        ": left out of " +
+        (series.size() == 1 ? "that series' fit\n" : "those series' fits\n");
+  }
+  notes = left + notes;
+  if (!unbalanced.empty()) {
+    notes += prefix + "not every combination of " + List(options.by) +
+             " has the same number of files (" + List(unbalanced) +
+             "): the design is not balanced, and the shares depend on the "
+             "order of --by\n";
+  }
+  *notes_out += notes;
+  return table;
+}
+
 }  // namespace
 
 int RunPartitionCommand(TCommandContext& context) {
@@ -82,12 +163,6 @@ int RunPartitionCommand(TCommandContext& context) {
   const TTableSettings settings = options.settings;
   const std::string& measure = options.measure;
   const bool in_km = measure != "slope";
-  std::vector<std::size_t> by_index;
-  for (const std::string& column : options.by) {
-    for (std::size_t f = 0; f < design.Factors().size(); ++f) {
-      if (design.Factors()[f] == column) by_index.push_back(f);
-    }
-  }
   const auto analyse = [&](const std::string& file) {
     // Not counted among the files without a resolution: a km measure
     // fails the file instead, and slope needs none.
@@ -121,69 +196,8 @@ int RunPartitionCommand(TCommandContext& context) {
   // Written after the run's own lines, so that they never cut a progress
   // line.
   std::string notes;
-  const std::string prefix = "zvx partition: ";
   const auto make = [&]() {
-    using Type = TTable::Type;
-    TTable table({{"edge", Type::kText},
-                  {"source", Type::kText},
-                  {"df", Type::kInteger},
-                  {"sum_sq", Type::kDouble},
-                  {"share", Type::kDouble}});
-    std::map<std::string, std::vector<std::string>> left_out;
-    std::vector<std::string> file_order;
-    std::vector<std::string> unbalanced;
-    for (const Series& series : all) {
-      std::vector<double> responses;
-      std::vector<std::vector<std::string>> levels(by_index.size());
-      for (std::size_t i = 0; i < series.values.size(); ++i) {
-        const std::string& file = series.files[i];
-        if (!std::isfinite(series.values[i])) {
-          auto [at, added] = left_out.emplace(file, std::vector<std::string>());
-          if (added) file_order.push_back(file);
-          at->second.push_back(series.name);
-          continue;
-        }
-        responses.push_back(series.values[i]);
-        const std::vector<std::string>& values = design.ValuesOf(file);
-        for (std::size_t f = 0; f < by_index.size(); ++f) {
-          levels[f].push_back(values[by_index[f]]);
-        }
-      }
-      if (responses.empty()) {
-        notes += prefix + series.name + ": no file has a finite " + measure +
-                 ", so the series has no rows\n";
-        continue;
-      }
-      TVariancePartition::Result result;
-      try {
-        result = TVariancePartition::Compute(responses, levels);
-      } catch (const TError& error) {
-        if (error.GetKind() != TError::Kind::kUsage) throw;
-        throw error.WithMessage("--by '" + options.by_given +
-                                "': " + error.what());
-      }
-      if (!result.balanced) unbalanced.push_back(series.name);
-      for (std::size_t f = 0; f < by_index.size(); ++f) {
-        const TVariancePartition::Source& source = result.factors[f];
-        table.AddRow({series.name, options.by[f], source.df, source.sum_sq,
-                      source.share});
-      }
-      table.AddRow({series.name, std::string("residual"), result.residual.df,
-                    result.residual.sum_sq, result.residual.share});
-    }
-    std::string left;
-    for (const std::string& file : file_order) {
-      left += prefix + file + ": " + measure + " is NA for " +
-              List(left_out[file]) + ": left out of that fit\n";
-    }
-    notes = left + notes;
-    if (!unbalanced.empty()) {
-      notes += prefix + "not every combination of " + List(options.by) +
-               " has the same number of files (" + List(unbalanced) +
-               "): the design is not balanced, and the shares depend on the "
-               "order of --by\n";
-    }
-    return table;
+    return PartitionTable(all, design, options, &notes);
   };
   const int status = TEnsembleCommand::GatherThenWrite(context, design.Files(),
                                                        analyse, take, make);
