@@ -138,7 +138,8 @@ TVariancePartition::Result TVariancePartition::Compute(
   for (std::size_t j = 0; j < design.p; ++j) {
     double* column = design.Column(j);
     // Every earlier reflection was applied to this column as it was made,
-    // so rows rank.. hold what the kept columns do not explain.
+    // so rows rank.. hold what the kept columns do not explain; being
+    // orthogonal, they kept the whole column's norm.
     const double initial = std::sqrt(SumOfSquares(column, n));
     const double remaining =
         rank < n ? std::sqrt(SumOfSquares(column + rank, n - rank)) : 0.0;
