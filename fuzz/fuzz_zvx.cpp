@@ -88,9 +88,16 @@ std::size_t Separators(const std::string& line) {
   return count;
 }
 
-// Nothing, or only the note on files without a resolution line.
+// Nothing, or only the note on files without a resolution line, or only
+// zvx partition's notes (files left out of a fit, an unbalanced design).
 bool QuietOrResolutionNote(const std::string& err) {
   if (err.empty()) return true;
+  bool partition_notes = true;
+  std::istringstream lines(err);
+  for (std::string line; std::getline(lines, line);) {
+    partition_notes = partition_notes && line.rfind("zvx partition: ", 0) == 0;
+  }
+  if (partition_notes && err.back() == '\n') return true;
   return err.rfind("zvx ", 0) == 0 &&
          err.find(" no resolution line, so kilometres are NA; ") !=
              std::string::npos &&

@@ -56,7 +56,15 @@ const std::vector<TZvxCommand>& ZvxCommands() {
        "With --design and --group-by COL[,COL...], one summary per group of\n"
        "files, its columns first, groups in the order of the design.\n"},
       {"compare", "every FILE's edges against those of a BASELINE scenario",
-       "[options] BASELINE FILE...", RunCompareCommand},
+       "[options] BASELINE FILE...\n"
+       "   or: zvx compare [options] --design CSV --baseline COL=VALUE "
+       "[--pair-by COL,...]",
+       RunCompareCommand,
+       "With --design, every file whose factor COL is not VALUE is compared\n"
+       "with its partner: the one file whose COL is VALUE and whose --pair-by\n"
+       "factors (default: all the others) equal its own. A file with no\n"
+       "partner or several fails, named with its factors; the others go on.\n"
+       "The baseline column holds each file's partner.\n"},
       {"plot", "the edges' ordinates and the occupied area per year as SVG",
        "[options] --output FILE.svg FILE...", RunPlotCommand,
        "Writes one SVG picture to --output (required): above, the edge\n"
@@ -68,6 +76,19 @@ const std::vector<TZvxCommand>& ZvxCommands() {
        "interval-risk curves of the viability results instead, one step\n"
        "line per file (or the median and band), the quasi-extinction\n"
        "thresholds dashed.\n"},
+      {"partition", "the share of the spread of a rate each factor explains",
+       "[options] --design CSV --by COL[,COL...] [--measure M]",
+       RunPartitionCommand,
+       "Per series of rates (the two edges, then centre), the analysis of\n"
+       "variance of the files' measure on the --by factors, as R's\n"
+       "anova(lm(measure ~ f1 + f2 + ...)): edge,source,df,sum_sq,share, one\n"
+       "row per factor (sequential sums of squares, in --by order), then\n"
+       "residual (the rest, interactions included); shares sum to 1, NA when\n"
+       "every file has the same measure. A file whose measure is NA is left\n"
+       "out of that series, said on standard error; so is a design that is\n"
+       "not balanced, whose shares depend on the order of --by. The km\n"
+       "measures need the resolution: a file without one fails (give\n"
+       "--resolution, or --measure slope).\n"},
   };
   return commands;
 }

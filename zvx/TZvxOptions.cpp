@@ -372,6 +372,47 @@ const std::vector<OptionDefinition>& Definitions() {
          if (v.empty()) BadValue("--design", v, "expected a file name");
          o->design_path = v;
        }},
+      {"--baseline", "COL=VALUE",
+       "compare --design only: each file against the file whose COL is "
+       "VALUE and whose other factors (--pair-by) equal its own",
+       [](const std::string& v, TZvxOptions* o) {
+         const std::size_t equals = v.find('=');
+         if (equals == std::string::npos || equals == 0 ||
+             equals + 1 == v.size()) {
+           BadValue("--baseline", v,
+                    "expected COL=VALUE, a factor column of the design and "
+                    "the value of its baseline files");
+         }
+         o->baseline = v;
+         o->baseline_column = v.substr(0, equals);
+         o->baseline_value = v.substr(equals + 1);
+       }},
+      {"--pair-by", "COL,...",
+       "compare --design only: the factors a file and its baseline share "
+       "(default: every factor but the --baseline column)",
+       [](const std::string& v, TZvxOptions* o) {
+         o->pair_by_given = v;
+         o->pair_by = SplitColumns("--pair-by", v);
+       }},
+      {"--by", "COL,...",
+       "partition only: the factors whose shares are reported, in this order",
+       [](const std::string& v, TZvxOptions* o) {
+         o->by_given = v;
+         o->by = SplitColumns("--by", v);
+       }},
+      {"--measure", "M",
+       "partition only: slope_km_decade, slope, displacement_km or "
+       "final_along_km (default slope_km_decade)",
+       [](const std::string& v, TZvxOptions* o) {
+         if (v != "slope_km_decade" && v != "slope" && v != "displacement_km" &&
+             v != "final_along_km") {
+           BadValue("--measure", v,
+                    "expected slope_km_decade, slope, displacement_km or "
+                    "final_along_km");
+         }
+         o->measure = v;
+         o->measure_given = true;
+       }},
       {"--no-header", nullptr, "no header row",
        [](const std::string&, TZvxOptions* o) { o->header = false; }},
       {"--output", "PATH",
@@ -432,6 +473,87 @@ const OptionDefinition* Find(const std::string& name) {
     if (name == option.name) return &option;
   }
   return nullptr;
+}
+
+// compare's paired baselines and partition's factors: the options that
+// only those commands take, and only with a design.
+void CheckPairingAndPartition(const std::string& command,
+                              const TZvxOptions& options) {
+  const bool design = !options.design_path.empty();
+  const struct {
+    bool given;
+    const char* name;
+    const char* owner;
+  } owned[] = {
+      {!options.baseline.empty(), "--baseline", "compare"},
+      {!options.pair_by_given.empty() || !options.pair_by.empty(), "--pair-by",
+       "compare"},
+      {!options.by.empty(), "--by", "partition"},
+      {options.measure_given, "--measure", "partition"},
+  };
+  if (command == "partition") {
+    if (!design) {
+      Usage("zvx partition needs --design: the factors come from it");
+    }
+    if (options.by.empty()) {
+      Usage(
+          "zvx partition needs --by COL[,COL...]: the factors to share "
+          "the variance among");
+    }
+    // The measures are those of rates, fitted to unsmoothed positions.
+    if (options.settings.run.smoothing != TSmoothing::kNone) {
+      Usage(
+          "option '--smooth' is not available for zvx partition: its "
+          "measures are fitted to the unsmoothed positions");
+    }
+  }
+  for (const auto& option : owned) {
+    if (!option.given) continue;
+    if (command != option.owner) {
+      Usage(std::string("option '") + option.name +
+            "' is not available for zvx " + command);
+    }
+    if (!design) {
+      Usage(std::string("option '") + option.name +
+            "' needs --design: it names factor columns of a design table");
+    }
+  }
+  if (command == "compare" && design && options.baseline.empty()) {
+    Usage(
+        "zvx compare --design needs --baseline COL=VALUE: the factor column "
+        "and value of the baseline files");
+  }
+}
+
+// partition's --by columns against the design now loaded; compare's
+// columns are checked with the pairing itself.
+void CheckFactorColumns(const TZvxOptions& options) {
+  const std::vector<std::string>& factors = options.design->Factors();
+  for (std::size_t i = 0; i < options.by.size(); ++i) {
+    const std::string& column = options.by[i];
+    bool known = false;
+    for (const std::string& factor : factors) known = known || factor == column;
+    std::string all;
+    for (const std::string& factor : factors) {
+      all += (all.empty() ? "" : ", ") + factor;
+    }
+    if (!known) {
+      BadValue("--by", options.by_given,
+               "'" + column + "' is not a factor column of --design '" +
+                   options.design_path + "' (" + all + ")");
+    }
+    for (std::size_t j = 0; j < i; ++j) {
+      if (options.by[j] == column) {
+        BadValue("--by", options.by_given, "'" + column + "' is named twice");
+      }
+    }
+    // Its row could not be told from the residual's.
+    if (column == "residual") {
+      BadValue("--by", options.by_given,
+               "a factor named 'residual' cannot be told from the residual "
+               "row; rename the column");
+    }
+  }
 }
 
 }  // namespace
@@ -526,17 +648,16 @@ TZvxOptions TZvxOptions::Parse(const std::string& command,
     Usage("option '" + options.plot_options.front() +
           "' is not available for zvx " + command);
   }
+  CheckPairingAndPartition(command, options);
   if (!options.design_path.empty()) {
     if (!options.files.empty() || !lists.empty()) {
       Usage(
           "option '--design' names the files: it cannot be combined with "
           "FILE arguments or --files-from");
     }
-    if (command == "compare") {
-      Usage("zvx compare takes BASELINE FILE..., not --design");
-    }
     options.design =
         std::make_shared<const TDesign>(TDesign::Load(options.design_path));
+    CheckFactorColumns(options);
     options.files = options.design->Files();
     options.groups = MakeGroups(options);
     return options;

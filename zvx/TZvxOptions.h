@@ -64,6 +64,20 @@ struct TZvxOptions {
   std::vector<std::string> plot_options;
   // --help was given: the other options are not checked.
   bool help = false;
+  // compare --design: the baseline as given (COL=VALUE), split into its
+  // factor column and value, and the --pair-by columns as given (empty:
+  // every other factor).
+  std::string baseline;
+  std::string baseline_column;
+  std::string baseline_value;
+  std::string pair_by_given;
+  std::vector<std::string> pair_by;
+  // partition: the --by factor columns as given and split, and the measure
+  // partitioned (a column of the rates table, or final_along_km).
+  std::string by_given;
+  std::vector<std::string> by;
+  std::string measure = "slope_km_decade";
+  bool measure_given = false;
 
   // Reads the options of subcommand `command` from `args` (the arguments
   // after the subcommand's name). Reads --files-from - from `in`. Throws
@@ -71,12 +85,16 @@ struct TZvxOptions {
   // edges, years, plot, rates and risk, --level with one other than rates,
   // --table with one other than risk, --risk with one other than plot,
   // --aoo-cell with one other than years, --smooth with rates, and
-  // --weighted with the quantile rule, and --design with FILE arguments,
-  // --files-from or compare, --group-by without --design or naming a
-  // column the design lacks, --group-by without --ensemble (but for plot,
-  // which then colours each file by its group), --complete-years without
-  // --ensemble or with rates or risk (their tables have no years), and
-  // --width-mm, --height-mm and --title with one other than plot.
+  // --weighted with the quantile rule, and --design with FILE arguments
+  // or --files-from; --group-by without --design or naming a column the
+  // design lacks, --group-by without --ensemble (but for plot, which then
+  // colours each file by its group), --complete-years without --ensemble
+  // or with rates or risk (their tables have no years); --width-mm,
+  // --height-mm and --title with one other than plot; --baseline and --pair-by with a command other than
+  // compare or without --design, compare --design without --baseline;
+  // --by and --measure with a command other than partition, partition
+  // without --design or --by, with --smooth, or with a --by column that is
+  // not a factor of the design (or is named twice).
   static TZvxOptions Parse(const std::string& command,
                            const std::vector<std::string>& args,
                            std::istream& in);

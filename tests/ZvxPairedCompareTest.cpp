@@ -1,0 +1,161 @@
+// zvx compare --design --baseline COL=VALUE: every file of a design against
+// its own baseline, the file of the baseline scenario with the same climate
+// model and replicate; files without one partner fail, the others go on.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "ZvxSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kData = std::string(ZELVATRIX_SOURCE_DIR) + "/tests/data/zvx";
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+// Runs zvx in the fixtures' folder, so that files are named as the design
+// names them.
+RunResult ZvxInData(const std::vector<std::string>& args) {
+  char* previous = ::getcwd(nullptr, 0);
+  EXPECT_EQ(::chdir(kData.c_str()), 0);
+  const RunResult result = RunZvxInProcess(args);
+  EXPECT_EQ(::chdir(previous), 0);
+  ::free(previous);
+  return result;
+}
+
+}  // namespace
+
+TEST(ZvxPairedCompareTest, EachFileAgainstItsPartner) {
+  // compare_design.csv: band2.mp (warm, g1, 1) has the partner band,1.mp;
+  // drift.mp (warm, g2, 1) none; rates_noisy.mp (warm, g3, 1) two,
+  // rates.mp and quantile.mp. The baselines are not compared themselves.
+  for (const char* jobs : {"1", "3"}) {
+    const RunResult result = ZvxInData(
+        {"compare", "-q", "--jobs", jobs, "--share", "0.25", "--burn-in", "1",
+         "--design", "compare_design.csv", "--baseline", "scenario=base"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, ReadAll(kData + "/compare_paired.csv"));
+    EXPECT_EQ(result.err,
+              "drift.mp: scenario=warm, gcm=g2, replicate=1: no baseline, no "
+              "file has scenario=base, gcm=g2, replicate=1\n"
+              "rates_noisy.mp: scenario=warm, gcm=g3, replicate=1: 2 baselines "
+              "have scenario=base, gcm=g3, replicate=1 ('rates.mp', "
+              "'quantile.mp'); name the columns that tell them apart with "
+              "--pair-by\n"
+              "zvx compare: 2 of 3 files failed\n");
+  }
+  // Paired by climate model alone, band2.mp keeps its partner; the other
+  // two still fail.
+  const RunResult by_gcm = ZvxInData(
+      {"compare", "-q", "--share", "0.25", "--burn-in", "1", "--design",
+       "compare_design.csv", "--baseline=scenario=base", "--pair-by", "gcm"});
+  EXPECT_EQ(by_gcm.status, 1);
+  EXPECT_EQ(by_gcm.out, ReadAll(kData + "/compare_paired.csv"));
+  EXPECT_NE(by_gcm.err.find("no file has scenario=base, gcm=g2\n"),
+            std::string::npos)
+      << by_gcm.err;
+}
+
+TEST(ZvxPairedCompareTest, AFailingBaselineFailsOnlyItsFiles) {
+  // g2's baseline does not exist: band3.mp fails, band2.mp is compared.
+  const fs::path folder = fs::path(testing::TempDir()) / "paired-missing";
+  fs::create_directories(folder);
+  fs::copy_file(fs::path(kData) / "band,1.mp", folder / "band,1.mp",
+                fs::copy_options::overwrite_existing);
+  for (const char* file : {"band2.mp", "band3.mp"}) {
+    fs::copy_file(fs::path(kData) / "band2.mp", folder / file,
+                  fs::copy_options::overwrite_existing);
+  }
+  std::ofstream(folder / "design.csv")
+      << "file,scenario,gcm\n\"band,1.mp\",base,g1\nband2.mp,warm,g1\n"
+         "missing.mp,base,g2\nband3.mp,warm,g2\n";
+  const RunResult result = RunZvxInProcess(
+      {"compare", "-q", "--share", "0.25", "--design",
+       (folder / "design.csv").string(), "--baseline", "scenario=base"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err.rfind((folder / "band3.mp").string() +
+                                 ": its baseline failed: " +
+                                 (folder / "missing.mp").string() + ": ",
+                             0),
+            0u)
+      << result.err;
+  EXPECT_NE(result.out.find("band2.mp,warm,g1,north,1,"), std::string::npos)
+      << result.out;
+  EXPECT_EQ(result.out.find("band3.mp"), std::string::npos);
+}
+
+TEST(ZvxPairedCompareTest, WrongPairingsAreUsageErrors) {
+  const std::string design = kData + "/compare_design.csv";
+  const std::string in_design = " in --design '" + design + "'";
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"compare", "--design", design},
+       "zvx compare --design needs --baseline COL=VALUE"},
+      {{"compare", "--design", design, "--baseline", "scenario"},
+       "--baseline 'scenario': expected COL=VALUE"},
+      {{"compare", "--design", design, "--baseline", "=base"},
+       "--baseline '=base': expected COL=VALUE"},
+      {{"compare", "--design", design, "--baseline", "scenario="},
+       "--baseline 'scenario=': expected COL=VALUE"},
+      {{"compare", "--design", design, "--baseline", "model=base"},
+       "--baseline 'model=base': 'model' is not a factor column of the "
+       "design (scenario, gcm, replicate)" +
+           in_design},
+      {{"compare", "--design", design, "--baseline", "file=band2.mp"},
+       "--baseline 'file=band2.mp': 'file' is not a factor column"},
+      {{"compare", "--design", design, "--baseline", "scenario=bse"},
+       "--baseline 'scenario=bse': no file of the design has scenario=bse" +
+           in_design},
+      {{"compare", "--design", design, "--baseline", "replicate=1"},
+       "--baseline 'replicate=1': every file of the design has replicate=1: "
+       "none is left to compare"},
+      {{"compare", "--design", design, "--baseline", "scenario=base",
+        "--pair-by", "gcm,scenario"},
+       "--pair-by 'gcm,scenario': 'scenario' is the baseline's column"},
+      {{"compare", "--design", design, "--baseline", "scenario=base",
+        "--pair-by", "gcm,rep"},
+       "--pair-by 'gcm,rep': 'rep' is not a factor column of the design "
+       "(scenario, gcm, replicate)"},
+      {{"compare", "--design", design, "--baseline", "scenario=base",
+        "--pair-by", "gcm,gcm"},
+       "--pair-by 'gcm,gcm': 'gcm' is named twice"},
+      {{"compare", "--design", design, "--baseline", "scenario=base",
+        "--pair-by", "gcm,"},
+       "--pair-by 'gcm,': expected column names separated by commas"},
+      {{"compare", "--baseline", "scenario=base", kData + "/band2.mp",
+        kData + "/drift.mp"},
+       "option '--baseline' needs --design"},
+      {{"compare", "--pair-by", "gcm", kData + "/band2.mp",
+        kData + "/drift.mp"},
+       "option '--pair-by' needs --design"},
+      {{"edges", "--design", design, "--baseline", "scenario=base"},
+       "option '--baseline' is not available for zvx edges"},
+      {{"rates", "--design", design, "--pair-by", "gcm"},
+       "option '--pair-by' is not available for zvx rates"},
+  };
+  for (const auto& c : cases) {
+    const RunResult result = RunZvxInProcess(c.args);
+    EXPECT_EQ(result.status, 2) << c.message;
+    EXPECT_EQ(result.out, "") << c.message;
+    const std::string command = c.args.front();
+    EXPECT_EQ(result.err.rfind("zvx " + command + ": " + c.message, 0), 0u)
+        << result.err;
+  }
+}
