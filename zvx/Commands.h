@@ -29,5 +29,6 @@ int RunCompareCommand(TCommandContext& context);
 int RunPlotCommand(TCommandContext& context);
 int RunRatesCommand(TCommandContext& context);
 int RunRiskCommand(TCommandContext& context);
+int RunMapCommand(TCommandContext& context);
 
 #endif  // ZELVATRIX_ZVX_COMMANDS_H_

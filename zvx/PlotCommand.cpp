@@ -16,6 +16,7 @@
 #include "TEnsembleSummary.h"
 #include "TEnsembleValues.h"
 #include "TError.h"
+#include "TFigureFile.h"
 #include "TMPResults.h"
 #include "TNumberFormat.h"
 #include "TRangeTables.h"
@@ -527,6 +528,8 @@ TSvgFigure RiskPlot::Figure(std::size_t failed) const {
 template <typename Picture>
 int Draw(TCommandContext& context, TOutputFile& output, Picture& picture,
          const TEnsembleCommand::Analyse& analyse) {
+  // The format follows --output's name: refused before any file is read.
+  const TFigureFile::Format format = TFigureFile::Check(context.options);
   std::size_t taken = 0;
   const int status = TEnsembleCommand::Gather(
       context, context.options.files, analyse,
@@ -535,10 +538,10 @@ int Draw(TCommandContext& context, TOutputFile& output, Picture& picture,
         ++taken;
       },
       [&]() {
-        output.Write([&](std::ostream& out) {
-          out << TSvgPlot::Render(
-              picture.Figure(context.options.files.size() - taken));
-        });
+        TFigureFile::Write(output,
+                           TSvgPlot::Render(picture.Figure(
+                               context.options.files.size() - taken)),
+                           format, context.options.dpi);
       });
   return TEnsembleCommand::Conclude(output, status);
 }

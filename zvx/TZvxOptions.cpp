@@ -137,6 +137,55 @@ void ReadFileList(const std::string& list, std::istream& in,
   if (source->bad()) Usage("--files-from '" + list + "': cannot read the list");
 }
 
+// A size of a picture in mm: small enough for any page, large enough for
+// its text.
+double Millimetres(const std::string& option, const std::string& text) {
+  const std::string requirement = "expected a number of mm from 40 to 1000";
+  const double mm = StrictDecimal(option, text, requirement);
+  if (!(mm >= 40.0 && mm <= 1000.0)) BadValue(option, text, requirement);
+  return mm;
+}
+
+// The years of map: whole calendar years separated by commas, each once.
+void ReadYears(const std::string& value, TZvxOptions* options) {
+  const std::string requirement =
+      "expected whole calendar years separated by commas, such as "
+      "2030,2060,2090";
+  std::vector<int32_t> years;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t comma = value.find(',', start);
+    const std::string item = value.substr(
+        start, comma == std::string::npos ? std::string::npos : comma - start);
+    if (item.empty()) BadValue("--year", value, requirement);
+    int32_t year = 0;
+    try {
+      year = static_cast<int32_t>(
+          StrictInteger("--year", item, 1, kInt32Max, requirement));
+    } catch (const TError&) {
+      BadValue("--year", value,
+               "'" + item + "' is not a whole calendar year of 1 or more; " +
+                   requirement);
+    }
+    for (int32_t known : years) {
+      if (known == year) {
+        BadValue("--year", value, "the year " + item + " is named twice");
+      }
+    }
+    years.push_back(year);
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  constexpr std::size_t kMostYears = 24;
+  if (years.size() > kMostYears) {
+    BadValue(
+        "--year", value,
+        "at most " + std::to_string(kMostYears) + " years fit on one picture");
+  }
+  options->map_years = years;
+  options->map_years_given = true;
+}
+
 struct OptionDefinition {
   const char* name;
   const char* value;  // nullptr for a flag
@@ -291,6 +340,31 @@ const std::vector<OptionDefinition>& Definitions() {
          if (v.empty()) BadValue("--output", v, "expected a file name");
          o->output = v;
        }},
+      // The pictures of plot and map.
+      {"--dpi", "N",
+       "plot and map, with --output FILE.png only: dots per inch, 30 to "
+       "2400 (default 300)",
+       [](const std::string& v, TZvxOptions* o) {
+         o->dpi = static_cast<int>(StrictInteger(
+             "--dpi", v, 30, 2400, "expected a whole number from 30 to 2400"));
+         o->dpi_given = true;
+       }},
+      {"--year", "Y[,Y...]",
+       "map only: the calendar years drawn, one panel each, at most 24",
+       [](const std::string& v, TZvxOptions* o) { ReadYears(v, o); }},
+      {"--width-mm", "W",
+       "map only: the picture's width in mm, 40 to 1000 (default 170)",
+       [](const std::string& v, TZvxOptions* o) {
+         o->width_mm = Millimetres("--width-mm", v);
+         o->size_given = true;
+       }},
+      {"--height-mm", "H",
+       "map only: the picture's height in mm, 40 to 1000 (default: from "
+       "the landscape's shape)",
+       [](const std::string& v, TZvxOptions* o) {
+         o->height_mm = Millimetres("--height-mm", v);
+         o->size_given = true;
+       }},
       {"--ensemble", nullptr,
        "per year (and edge) the files' median and 2.5 % and 97.5 % "
        "quantiles instead of rows per file (edges, years, plot, rates, risk)",
@@ -382,6 +456,18 @@ TZvxOptions TZvxOptions::Parse(const std::string& command,
   // change nothing, silently.
   if (options.aoo_cell_given && command != "years") {
     Usage("option '--aoo-cell' is not available for zvx " + command);
+  }
+  if (options.dpi_given && command != "plot" && command != "map") {
+    Usage("option '--dpi' is not available for zvx " + command);
+  }
+  if (options.map_years_given && command != "map") {
+    Usage("option '--year' is not available for zvx " + command);
+  }
+  if (options.size_given && command != "map") {
+    Usage(
+        "options '--width-mm' and '--height-mm' are not available for "
+        "zvx " +
+        command);
   }
   if (command == "rates" &&
       options.settings.run.smoothing != TSmoothing::kNone) {

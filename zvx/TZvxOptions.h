@@ -2,6 +2,7 @@
 #define ZELVATRIX_ZVX_TZVXOPTIONS_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <istream>
 #include <memory>
 #include <string>
@@ -46,6 +47,17 @@ struct TZvxOptions {
   bool risk_plot = false;
   // --aoo-cell was given (its value is in settings); only for years.
   bool aoo_cell_given = false;
+  // The pictures of plot and map: dots per inch of a .png output.
+  int dpi = 300;
+  bool dpi_given = false;
+  // The size of map's picture in millimetres; a height of 0 follows from
+  // the landscape's shape.
+  double width_mm = 170.0;
+  double height_mm = 0.0;
+  bool size_given = false;
+  // The calendar years map draws, in the order given; only for map.
+  std::vector<int32_t> map_years;
+  bool map_years_given = false;
   // --help was given: the other options are not checked.
   bool help = false;
 
@@ -56,7 +68,8 @@ struct TZvxOptions {
   // --table with one other than risk, --risk with one other than plot,
   // --aoo-cell with one other than years, --smooth with rates, and
   // --weighted with the quantile rule, and --design with FILE arguments,
-  // --files-from or compare.
+  // --files-from or compare; --dpi with other than plot and map,
+  // --year, --width-mm and --height-mm with other than map.
   static TZvxOptions Parse(const std::string& command,
                            const std::vector<std::string>& args,
                            std::istream& in);
