@@ -312,10 +312,11 @@ class Landscape(unittest.TestCase):
 
 
 def can_render():
+    # A zvx built without librsvg and cairo refuses .png by name.
     probe = os.path.join(WORK, "probe.png")
-    result = run("map", "--year", "1", "--output", probe,
-                 write_mp("probe.mp", [("A", 0.0, 0.0, [1])]))
-    return result.returncode == 0
+    result = run("plot", "--output", probe,
+                 os.path.join(SOURCE, "tests", "data", "ensemble_a.mp"))
+    return b"built without librsvg" not in result.stderr
 
 
 def png_size(path):
