@@ -375,5 +375,17 @@ class Formats(unittest.TestCase):
         self.assertFalse(os.path.exists(path))
 
 
+@unittest.skipIf(can_render(), "zvx was built with librsvg and cairo")
+class NoRenderer(unittest.TestCase):
+    def test_pdf_and_png_are_refused_naming_the_libraries(self):
+        grid = write_mp("grid.mp", GRID)
+        for name in ("map.pdf", "map.png"):
+            path = os.path.join(WORK, name)
+            result = run("map", "--year", "1", "--output", path, grid)
+            self.assertEqual(result.returncode, 2)
+            self.assertIn("built without librsvg and cairo", result.stderr.decode())
+            self.assertFalse(os.path.exists(path))
+
+
 if __name__ == "__main__":
     unittest.main(argv=sys.argv[:1], verbosity=1)
