@@ -153,6 +153,8 @@ class Landscape(unittest.TestCase):
             ["--edge-rule", "quantile", "--share", "0.2"],
             ["--y-down", "--share", "0.3"],
             ["--occupied-above", "3"],
+            # Every occupied patch in both edges: filled in the first.
+            ["--share", "1"],
         ]
         for options in cases:
             with self.subTest(options=options):

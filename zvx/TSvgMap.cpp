@@ -578,17 +578,20 @@ std::string MapWriter::Render() {
 }  // namespace
 
 double TSvgMap::RoundDown(double value) {
-  const double exponent = std::floor(std::log10(value));
-  // Through a division for negative powers, so that 0.05 is the double
-  // nearest to 0.05 and prints as such.
-  const double power = exponent >= 0 ? std::pow(10.0, exponent)
-                                     : 1.0 / std::pow(10.0, -exponent);
-  for (double factor : {5.0, 2.0, 1.0}) {
-    const double candidate =
-        exponent >= 0 ? factor * power : factor / std::pow(10.0, -exponent);
-    if (candidate <= value) return candidate;
+  // log10 may round up just below a power of ten: then a decade lower.
+  double exponent = std::floor(std::log10(value));
+  for (int decade = 0; decade < 3; ++decade, exponent -= 1.0) {
+    for (double factor : {5.0, 2.0, 1.0}) {
+      // Negative powers through a division, so that 0.05 is the double
+      // nearest to 0.05 and prints as such.
+      const double candidate = exponent >= 0.0
+                                   ? factor * std::pow(10.0, exponent)
+                                   : factor / std::pow(10.0, -exponent);
+      if (candidate > 0.0 && candidate <= value) return candidate;
+    }
   }
-  return power;
+  // Below the powers of ten that a double holds (subnormal values).
+  return value;
 }
 
 std::string TSvgMap::Render(const TMapFigure& figure) {

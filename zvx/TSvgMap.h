@@ -74,7 +74,8 @@ class TSvgMap {
   // TError of kind kUsage when --height-mm leaves no room for the panels.
   static std::string Render(const TMapFigure& figure);
   // The largest of 1, 2 and 5 times a power of ten at or below `value`
-  // (finite, above 0), for legend sizes and scale bars.
+  // (finite, above 0), for legend sizes and scale bars; `value` itself
+  // below the smallest such double.
   static double RoundDown(double value);
 };
 
