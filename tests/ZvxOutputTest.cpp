@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -313,6 +314,9 @@ TEST(ZvxOutputTest, AFailedRunLeavesTheOutputAsItWas) {
     return std::vector<std::string>{command,    "-q",       "--files-from",
                                     "many.txt", "--output", "out.csv"};
   };
+  // A picture's format follows its name: the plot goes to out.svg.
+  auto many_plot = many("plot");
+  many_plot.back() = "out.svg";
   const Row rows[] = {
       {"wrong command line",
        {"edges", "--share", "2", "--output", "out.csv", good},
@@ -326,16 +330,18 @@ TEST(ZvxOutputTest, AFailedRunLeavesTheOutputAsItWas) {
        "zvx edges: cannot write the table to out.csv: File too large", 65536,
        true},
       {"SIGXFSZ", many("edges"), 128 + SIGXFSZ, "", 65536, false},
-      {"plot fails to write", many("plot"), 1,
-       "zvx plot: cannot write the picture to out.csv: File too large", 65536,
+      {"plot fails to write", many_plot, 1,
+       "zvx plot: cannot write the picture to out.svg: File too large", 65536,
        true},
   };
   for (const bool existed : {false, true}) {
     for (const Row& row : rows) {
       const std::string name =
           std::string(row.name) + (existed ? ", FILE there before" : "");
-      fs::remove(dir / "out.csv");
-      if (existed) WriteFile(dir / "out.csv", "an older table\n");
+      const std::string out =
+          *(std::find(row.args.begin(), row.args.end(), "--output") + 1);
+      fs::remove(dir / out);
+      if (existed) WriteFile(dir / out, "an older table\n");
       Launch launch;
       launch.args = row.args;
       launch.cwd = dir;
@@ -345,9 +351,9 @@ TEST(ZvxOutputTest, AFailedRunLeavesTheOutputAsItWas) {
       EXPECT_EQ(result.status, row.status) << name << "\n" << result.err;
       EXPECT_THAT(result.err, HasSubstr(row.err)) << name;
       if (existed) {
-        EXPECT_EQ(ReadFile(dir / "out.csv"), "an older table\n") << name;
+        EXPECT_EQ(ReadFile(dir / out), "an older table\n") << name;
       } else {
-        EXPECT_FALSE(fs::exists(dir / "out.csv")) << name;
+        EXPECT_FALSE(fs::exists(dir / out)) << name;
       }
       EXPECT_EQ(PartialFiles(dir), std::vector<std::string>()) << name;
     }

@@ -89,6 +89,23 @@ const std::vector<TZvxCommand>& ZvxCommands() {
        "not balanced, whose shares depend on the order of --by. The km\n"
        "measures need the resolution: a file without one fails (give\n"
        "--resolution, or --measure slope).\n"},
+      {"map", "the landscape of one file in chosen years, edges marked",
+       "[options] --year Y[,Y...] --output FILE FILE", RunMapCommand,
+       "Draws one picture of FILE's patches, one panel per --year (calendar\n"
+       "years, at most 24) on one scale, equal on x and y, north up (also\n"
+       "with --y-down): each patch a circle of area proportional to its\n"
+       "population (a hollow point when empty), the members of each edge as\n"
+       "zvx members lists them filled in the edge's colour (north or east\n"
+       "blue, south or west vermillion), the others grey; each edge's\n"
+       "centroid as a diamond and its track over all years (or with\n"
+       "--edge-rule quantile its position as a dashed line); the minimum\n"
+       "convex polygon of the occupied patches dashed; a scale bar in km (map\n"
+       "units when the resolution is unknown). --width-mm (default 170) and\n"
+       "--height-mm set the size. The format follows --output's extension:\n"
+       ".svg, .pdf or .png (--dpi, default 300), the last two only when zvx\n"
+       "was built with librsvg and cairo. Exit status 0, 1 when FILE cannot\n"
+       "be read, 2 for a wrong command line (a year outside the file's span\n"
+       "included).\n"},
   };
   return commands;
 }

@@ -30,5 +30,6 @@ int RunPlotCommand(TCommandContext& context);
 int RunRatesCommand(TCommandContext& context);
 int RunRiskCommand(TCommandContext& context);
 int RunPartitionCommand(TCommandContext& context);
+int RunMapCommand(TCommandContext& context);
 
 #endif  // ZELVATRIX_ZVX_COMMANDS_H_

@@ -19,6 +19,8 @@
 #include "TEnsembleValues.h"
 #include "TError.h"
 #include "TGroups.h"
+#include "TFigureFile.h"
+#include "TMPResults.h"
 #include "TNumberFormat.h"
 #include "TRangePlot.h"
 #include "TRangeTables.h"
@@ -30,6 +32,10 @@
 #endif
 
 namespace {
+
+// The height of the picture without --height-mm: two panels and their
+// legend at a journal's full width.
+constexpr double kDefaultHeightMm = 120.0;
 
 // The ordinates of a file, then its area in the same years, so that both
 // panels cover the years the edges report: each in map units (map units²)
@@ -99,7 +105,9 @@ std::vector<TSvgMeta> Metadata(const TZvxOptions& options, std::size_t drawn,
       {"program", "zvx plot", false},
       {"version", ZELVATRIX_VERSION, false},
       {"width_mm", number(options.width_mm), true},
-      {"height_mm", number(options.height_mm), true},
+      {"height_mm",
+       number(options.height_mm > 0.0 ? options.height_mm : kDefaultHeightMm),
+       true},
       {"files", integer(static_cast<int64_t>(drawn)), true},
       {"failed", integer(static_cast<int64_t>(failed)), true},
       {"risk", flag(options.risk_plot), true},
@@ -149,7 +157,8 @@ class Picture {
   std::string Svg(std::size_t failed) const {
     TSvgFigure figure = plot_.Figure();
     figure.width_mm = options_.width_mm;
-    figure.height_mm = options_.height_mm;
+    figure.height_mm =
+        options_.height_mm > 0.0 ? options_.height_mm : kDefaultHeightMm;
     figure.title = options_.title;
     if (!options_.group_by.empty()) {
       figure.legend_title = Joined(options_.group_by, ", ");
@@ -200,6 +209,8 @@ std::vector<std::string> Groups(const TZvxOptions& options,
 template <typename Picture>
 int Draw(TCommandContext& context, TOutputFile& output, Picture& picture,
          const TEnsembleCommand::Analyse& analyse) {
+  // The format follows --output's name: refused before any file is read.
+  const TFigureFile::Format format = TFigureFile::Check(context.options);
   std::size_t taken = 0;
   const int status = TEnsembleCommand::Gather(
       context, context.options.files, analyse,
@@ -208,9 +219,9 @@ int Draw(TCommandContext& context, TOutputFile& output, Picture& picture,
         ++taken;
       },
       [&]() {
-        output.Write([&](std::ostream& out) {
-          out << picture.Svg(context.options.files.size() - taken);
-        });
+        TFigureFile::Write(output,
+                           picture.Svg(context.options.files.size() - taken),
+                           format, context.options.dpi);
       });
   return TEnsembleCommand::Conclude(output, status);
 }

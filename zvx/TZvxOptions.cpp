@@ -59,6 +59,9 @@ double StrictDecimal(const std::string& option, const std::string& text,
 constexpr int64_t kInt32Max = std::numeric_limits<int32_t>::max();
 
 // A printed size in mm from `low` to `high`.
+// The smallest side of a map's page in mm: one panel and its scale bar.
+constexpr double kMinMapMm = 40.0;
+
 double PictureSize(const std::string& option, const std::string& text,
                    double low, double high) {
   const std::string requirement =
@@ -223,6 +226,69 @@ std::shared_ptr<const TGroups> MakeGroups(const TZvxOptions& o) {
                       "the design '" + o.design_path + "'"));
   } catch (const TError& error) {
     throw error.WithMessage("--group-by '" + joined + "': " + error.what());
+  }
+}
+
+// The years of map: whole calendar years separated by commas, each once.
+void ReadYears(const std::string& value, TZvxOptions* options) {
+  const std::string requirement =
+      "expected whole calendar years separated by commas, such as "
+      "2030,2060,2090";
+  std::vector<int32_t> years;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t comma = value.find(',', start);
+    const std::string item = value.substr(
+        start, comma == std::string::npos ? std::string::npos : comma - start);
+    if (item.empty()) BadValue("--year", value, requirement);
+    int32_t year = 0;
+    try {
+      year = static_cast<int32_t>(
+          StrictInteger("--year", item, 1, kInt32Max, requirement));
+    } catch (const TError&) {
+      BadValue("--year", value,
+               "'" + item + "' is not a whole calendar year of 1 or more; " +
+                   requirement);
+    }
+    for (int32_t known : years) {
+      if (known == year) {
+        BadValue("--year", value, "the year " + item + " is named twice");
+      }
+    }
+    years.push_back(year);
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  constexpr std::size_t kMostYears = 24;
+  if (years.size() > kMostYears) {
+    BadValue(
+        "--year", value,
+        "at most " + std::to_string(kMostYears) + " years fit on one picture");
+  }
+  options->map_years = years;
+  options->map_years_given = true;
+}
+
+// --width-mm and --height-mm within the sizes the command lays out: plot's
+// panels, axes and legend need more room than map's panels.
+void ReadPictureSize(const std::string& command, TZvxOptions* o) {
+  if (o->width_mm_given.empty() && o->height_mm_given.empty()) return;
+  if (command != "plot" && command != "map") {
+    Usage("option '" + (o->width_mm_given.empty() ? std::string("--height-mm")
+                                                  : std::string("--width-mm")) +
+          "' is not available for zvx " + command);
+  }
+  const bool plot = command == "plot";
+  if (!o->width_mm_given.empty()) {
+    o->width_mm = PictureSize(
+        "--width-mm", o->width_mm_given,
+        plot ? TFigureLayout::kMinWidthMm : kMinMapMm, TFigureLayout::kMaxWidthMm);
+  }
+  if (!o->height_mm_given.empty()) {
+    o->height_mm = PictureSize(
+        "--height-mm", o->height_mm_given,
+        plot ? TFigureLayout::kMinHeightMm : kMinMapMm,
+        TFigureLayout::kMaxHeightMm);
   }
 }
 
@@ -421,6 +487,18 @@ const std::vector<OptionDefinition>& Definitions() {
          if (v.empty()) BadValue("--output", v, "expected a file name");
          o->output = v;
        }},
+      // The pictures of plot and map.
+      {"--dpi", "N",
+       "plot and map, with --output FILE.png only: dots per inch, 30 to "
+       "2400 (default 300)",
+       [](const std::string& v, TZvxOptions* o) {
+         o->dpi = static_cast<int>(StrictInteger(
+             "--dpi", v, 30, 2400, "expected a whole number from 30 to 2400"));
+         o->dpi_given = true;
+       }},
+      {"--year", "Y[,Y...]",
+       "map only: the calendar years drawn, one panel each, at most 24",
+       [](const std::string& v, TZvxOptions* o) { ReadYears(v, o); }},
       {"--ensemble", nullptr,
        "per year (and edge) the files' median and 2.5 % and 97.5 % "
        "quantiles instead of rows per file (edges, years, plot, rates, risk)",
@@ -439,21 +517,18 @@ const std::vector<OptionDefinition>& Definitions() {
       {"--quiet", nullptr, "no progress line (also -q)",
        [](const std::string&, TZvxOptions* o) { o->quiet = true; }},
       {"--width-mm", "W",
-       "plot only: the picture's printed width in mm, 60 to 1000 (default "
-       "170; 85 for a column)",
+       "plot and map: the picture's printed width in mm (default 170, a "
+       "journal's full width; 85 for a column)",
        [](const std::string& v, TZvxOptions* o) {
-         o->width_mm = PictureSize("--width-mm", v, TFigureLayout::kMinWidthMm,
-                                   TFigureLayout::kMaxWidthMm);
-         o->plot_options.push_back("--width-mm");
+         if (v.empty()) BadValue("--width-mm", v, "expected a number of mm");
+         o->width_mm_given = v;
        }},
       {"--height-mm", "H",
-       "plot only: the picture's printed height in mm, 50 to 1000 (default "
-       "120)",
+       "plot and map: the picture's printed height in mm (default: plot "
+       "120, map from the landscape's shape)",
        [](const std::string& v, TZvxOptions* o) {
-         o->height_mm =
-             PictureSize("--height-mm", v, TFigureLayout::kMinHeightMm,
-                         TFigureLayout::kMaxHeightMm);
-         o->plot_options.push_back("--height-mm");
+         if (v.empty()) BadValue("--height-mm", v, "expected a number of mm");
+         o->height_mm_given = v;
        }},
       {"--title", "TEXT",
        "plot only: a title above the panels (default none: the options go "
@@ -629,6 +704,13 @@ TZvxOptions TZvxOptions::Parse(const std::string& command,
   if (options.aoo_cell_given && command != "years") {
     Usage("option '--aoo-cell' is not available for zvx " + command);
   }
+  if (options.dpi_given && command != "plot" && command != "map") {
+    Usage("option '--dpi' is not available for zvx " + command);
+  }
+  if (options.map_years_given && command != "map") {
+    Usage("option '--year' is not available for zvx " + command);
+  }
+  ReadPictureSize(command, &options);
   if (command == "rates" &&
       options.settings.run.smoothing != TSmoothing::kNone) {
     Usage(

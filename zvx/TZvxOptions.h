@@ -2,6 +2,7 @@
 #define ZELVATRIX_ZVX_TZVXOPTIONS_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <istream>
 #include <memory>
 #include <string>
@@ -55,13 +56,24 @@ struct TZvxOptions {
   // Summarise only the years in which every file of the group has a value;
   // only with --ensemble of edges and years.
   bool complete_years = false;
-  // The picture of plot: its printed size in mm, and a title drawn above
-  // the panels (none when empty).
+  // The printed size of the picture of plot and map in mm, and the values
+  // of --width-mm and --height-mm as typed (empty when not given). A
+  // height of 0 is the command's own: plot's 120 mm, or map's from the
+  // landscape's shape.
   double width_mm = 170.0;
-  double height_mm = 120.0;
+  double height_mm = 0.0;
+  std::string width_mm_given;
+  std::string height_mm_given;
+  // A title drawn above plot's panels (none when empty).
   std::string title;
   // The options given that only plot takes, in the order given.
   std::vector<std::string> plot_options;
+  // The pictures of plot and map: dots per inch of a .png output.
+  int dpi = 300;
+  bool dpi_given = false;
+  // The calendar years map draws, in the order given; only for map.
+  std::vector<int32_t> map_years;
+  bool map_years_given = false;
   // --help was given: the other options are not checked.
   bool help = false;
   // compare --design: the baseline as given (COL=VALUE), split into its
@@ -89,12 +101,15 @@ struct TZvxOptions {
   // or --files-from; --group-by without --design or naming a column the
   // design lacks, --group-by without --ensemble (but for plot, which then
   // colours each file by its group), --complete-years without --ensemble
-  // or with rates or risk (their tables have no years); --width-mm,
-  // --height-mm and --title with one other than plot; --baseline and --pair-by with a command other than
-  // compare or without --design, compare --design without --baseline;
-  // --by and --measure with a command other than partition, partition
-  // without --design or --by, with --smooth, or with a --by column that is
-  // not a factor of the design (or is named twice).
+  // or with rates or risk (their tables have no years); --title with one
+  // other than plot, --width-mm and --height-mm with one other than plot
+  // and map or outside the sizes it lays out, --dpi with one other than
+  // plot and map, --year with one other than map; --baseline and --pair-by
+  // with a command other than compare or without --design, compare
+  // --design without --baseline; --by and --measure with a command other
+  // than partition, partition without --design or --by, with --smooth, or
+  // with a --by column that is not a factor of the design (or is named
+  // twice).
   static TZvxOptions Parse(const std::string& command,
                            const std::vector<std::string>& args,
                            std::istream& in);
