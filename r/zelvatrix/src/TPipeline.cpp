@@ -75,8 +75,9 @@ std::unique_ptr<TPatches> TPipeline::ApplyOccupancyThreshold(
       if (value <= threshold) value = 0.0;
     }
     const bool consecutive =
-        years.empty() || int64_t{years.back()} - years.front() + 1 ==
-                             static_cast<int64_t>(years.size());
+        years.empty() ||
+        int64_t{years.back()} - years.front() + 1 ==
+            static_cast<int64_t>(years.size());
     if (consecutive && !years.empty()) {
       copy->SetYears(years.front(), std::move(values));
     } else {
