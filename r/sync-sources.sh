@@ -5,7 +5,10 @@
 # only that folder), yet nothing is kept by hand in two places:
 #   - every header and source of src/ but the Zelvatrix driver, and zvx's
 #     design table reader (zvx/TDesign.*), into r/zelvatrix/src/;
-#   - the bundled examples, examples/*.mp, into r/zelvatrix/inst/extdata/.
+#   - the bundled examples, examples/*.mp, into r/zelvatrix/inst/extdata/;
+#   - the test fixtures the package's tests read, with their hand-worked
+#     tables, into r/zelvatrix/tests/testthat/data/, so that the tests run
+#     under R CMD check, away from the project.
 # The copies are committed. Run the script after a change to any of them,
 # or after files were added to src/: it picks up every file of the folders
 # above by itself.
@@ -98,6 +101,13 @@ sync src 'zelvatrix_*' '*.h|*.cpp' "${library[@]}"
 examples=()
 for file in "$root"/examples/*.mp; do examples+=("${file#"$root"/}"); done
 sync inst/extdata '' '*.mp' "${examples[@]}"
+
+fixtures=()
+for name in risk.mp risk_summary.csv risk_curves.csv risk_time.csv \
+  risk_occupancy.csv rates_noisy.mp drift.mp; do
+  fixtures+=("tests/data/zvx/$name")
+done
+sync tests/testthat/data '' '*.mp|*.csv' "${fixtures[@]}"
 
 # R's build of the package does not know which objects include which
 # header: after any change, drop the objects of an earlier in-place build,
