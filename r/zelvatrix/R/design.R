@@ -76,12 +76,14 @@ design_from_frame <- function(design) {
   same_real <- ifelse(is.na(real), NA_integer_, match(real, real))
   for (row in seq_along(files)) {
     if (same[[row]] != row) {
-      design_error(sprintf("%s: row %d, column 'file': '%s' is in row %d already",
-                           where, row, files[[row]], same[[row]]))
+      design_error(sprintf(
+        "%s: row %d, column 'file': '%s' is in row %d already",
+        where, row, files[[row]], same[[row]]))
     }
     if (!is.na(same_real[[row]]) && same_real[[row]] != row) {
       design_error(sprintf(
-        "%s: row %d, column 'file': '%s' is the file of row %d under another name",
+        paste("%s: row %d, column 'file': '%s' is the file of row %d",
+              "under another name"),
         where, row, files[[row]], same_real[[row]]))
     }
   }
