@@ -45,6 +45,20 @@ palette_of <- function(n) {
   rep_len(okabe_ito, n)
 }
 
+# ggplot2's colour scale with the keys in order of first appearance, as
+# the groups of a design appear, and the colours base graphics give them.
+colour_scale <- function(key, title) {
+  keys <- unique(key)
+  ggplot2::scale_colour_manual(values = named(palette_of(length(keys)),
+                                                    keys),
+                               breaks = keys, name = title)
+}
+
+named <- function(values, names) {
+  names(values) <- names
+  values
+}
+
 # Lines of y over x, one per group, coloured by `key`, in base graphics.
 base_lines <- function(x, y, group, key, xlab, ylab, main, legend_title,
                        type = "l", lty_key = NULL) {
@@ -63,6 +77,10 @@ base_lines <- function(x, y, group, key, xlab, ylab, main, legend_title,
   }
   graphics::legend("topleft", legend = keys, col = colours, lty = 1,
                    title = legend_title, bty = "n")
+  if (!is.null(ltys)) {
+    graphics::legend("bottomright", legend = ltys, lty = seq_along(ltys),
+                     bty = "n")
+  }
   invisible(NULL)
 }
 
@@ -74,8 +92,8 @@ plot_edges <- function(edges, colour = NULL,
   # Kilometres when every file's resolution is known, map units otherwise.
   km <- all(is.finite(edges$along_km) | !is.finite(edges$along))
   value <- if (km) edges$along_km else edges$along
-  ylab <- paste0("edge's move from its reference position (",
-                 if (km) "km" else "map units", "; + north or east)")
+  ylab <- paste0("edge's move (", if (km) "km" else "map units",
+                 "; + north, east)")
   key <- if (is.null(colour)) edges$edge else as.character(edges[[colour]])
   legend_title <- if (is.null(colour)) "edge" else colour
   group <- paste(edges$file, edges$edge, sep = "\r")
@@ -95,8 +113,7 @@ plot_edges <- function(edges, colour = NULL,
   }
   ggplot2::ggplot(data, mapping) +
     ggplot2::geom_line(na.rm = TRUE) +
-    ggplot2::scale_colour_manual(values = palette_of(length(unique(key))),
-                                 name = legend_title) +
+    colour_scale(key, legend_title) +
     ggplot2::labs(x = "year", y = ylab)
 }
 
@@ -116,8 +133,8 @@ plot_rates <- function(rates, colour = NULL,
     upper = rates[[paste0(prefix, "_upper")]],
     key = if (is.null(colour)) rates$edge else as.character(rates[[colour]]),
     stringsAsFactors = FALSE)
-  ylab <- paste0("rate of shift (", if (km) "km per decade" else
-    "map units per year", "; + north or east), with its interval")
+  ylab <- paste0("rate of shift (", if (km) "km/decade" else
+    "map units/year", "; + north, east)")
   legend_title <- if (is.null(colour)) "edge" else colour
   files <- unique(data$file)
   edges <- unique(data$edge)
@@ -131,7 +148,8 @@ plot_rates <- function(rates, colour = NULL,
     graphics::plot(data$position, data$slope, col = colours, pch = 19,
                    ylim = span, xaxt = "n", xlab = "", ylab = ylab,
                    main = "Rates of shift")
-    graphics::axis(1, at = seq_along(files), labels = basename(files))
+    graphics::axis(1, at = seq_along(files), labels = basename(files), las = 2,
+                   cex.axis = 0.7)
     ok <- is.finite(data$lower) & is.finite(data$upper)
     graphics::segments(data$position[ok], data$lower[ok], data$position[ok],
                        data$upper[ok], col = colours[ok])
@@ -149,9 +167,10 @@ plot_rates <- function(rates, colour = NULL,
     ggplot2::geom_pointrange(
       ggplot2::aes(ymin = .data$lower, ymax = .data$upper),
       position = ggplot2::position_dodge(width = 0.5), na.rm = TRUE) +
-    ggplot2::scale_colour_manual(
-      values = palette_of(length(unique(data$key))), name = legend_title) +
-    ggplot2::labs(x = "file", y = ylab, shape = "edge")
+    colour_scale(data$key, legend_title) +
+    ggplot2::labs(x = "file", y = ylab, shape = "edge") +
+    ggplot2::theme(axis.text.x = ggplot2::element_text(angle = 45,
+                                                       hjust = 1))
 }
 
 plot_risk <- function(curves, curve = c("interval", "terminal", "explosion"),
@@ -186,8 +205,7 @@ plot_risk <- function(curves, curve = c("interval", "terminal", "explosion"),
                                      group = .data$file,
                                      colour = .data$key)) +
     ggplot2::geom_step(direction = if (curve == "explosion") "vh" else "hv") +
-    ggplot2::scale_colour_manual(values = palette_of(length(unique(key))),
-                                 name = legend_title) +
+    colour_scale(key, legend_title) +
     ggplot2::coord_cartesian(ylim = c(0, 1)) +
     ggplot2::labs(x = "abundance a (individuals)", y = ylab)
 }
