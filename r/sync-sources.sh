@@ -1,16 +1,26 @@
 #!/usr/bin/env bash
-# Copies the library's sources into the R package, which compiles them with
-# its glue: one set of sources for every program, none kept by hand in the
-# package. The copies are git-ignored; run this before R CMD INSTALL.
+# Copies into the R package what it shares with the rest of the project, so
+# that the package folder alone installs (R CMD INSTALL r/zelvatrix, the
+# tarball of R CMD build, or an install from the repository that fetches
+# only that folder), yet nothing is kept by hand in two places:
+#   - every header and source of src/ but the Zelvatrix driver, and zvx's
+#     design table reader (zvx/TDesign.*), into r/zelvatrix/src/;
+#   - the bundled examples, examples/*.mp, into r/zelvatrix/inst/extdata/;
+#   - the test fixtures the package's tests read, with their hand-worked
+#     tables, into r/zelvatrix/tests/testthat/data/, so that the tests run
+#     under R CMD check, away from the project.
+# The copies are committed. Run the script after a change to any of them,
+# or after files were added to src/: it picks up every file of the folders
+# above by itself.
 #
 # Usage, from anywhere:  r/sync-sources.sh [--check]
 #   --check  copy nothing; exit 1, naming each file, when a copy is missing,
-#            differs from src/ or has no source any more, or when the
+#            differs from its source or has no source any more, or when the
 #            package's version is not the project's.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-src="$here/../src"
-dest="$here/zelvatrix/src"
+root="$here/.."
+package="$here/zelvatrix"
 
 check=0
 case "${1:-}" in
@@ -22,75 +32,100 @@ case "${1:-}" in
     ;;
 esac
 
-# The library: every header and source of src/ but the Zelvatrix driver,
-# whose main and report the package does not need.
-sources=()
-for file in "$src"/*.h "$src"/*.cpp; do
-  name="$(basename "$file")"
-  case "$name" in Zelvatrix.h | Zelvatrix.cpp) continue ;; esac
-  sources+=("$name")
-done
-
-# The package's own files in src/ are named zelvatrix_*; every other header
-# or source there is a copy.
-copies=()
-for file in "$dest"/*.h "$dest"/*.cpp; do
-  [[ -e $file ]] || continue
-  name="$(basename "$file")"
-  case "$name" in zelvatrix_*) continue ;; esac
-  copies+=("$name")
-done
-
-is_source() {
-  local wanted=$1 name
-  for name in "${sources[@]}"; do [[ $name == "$wanted" ]] && return 0; done
-  return 1
-}
-
 stale=0
 changed=0
-for name in "${copies[@]}"; do
-  is_source "$name" && continue
-  if ((check)); then
-    echo "r/zelvatrix/src/$name: stale copy, src/$name no longer exists" >&2
-    stale=1
-  else
-    rm -f "$dest/$name"
-    changed=1
-  fi
-done
-for name in "${sources[@]}"; do
-  if cmp -s "$src/$name" "$dest/$name"; then continue; fi
-  if ((check)); then
-    if [[ -e $dest/$name ]]; then
-      echo "r/zelvatrix/src/$name: stale copy, differs from src/$name" >&2
+
+# sync SOURCES DEST OWN: makes the folder DEST (relative to the package)
+# hold a copy of each file of SOURCES (paths relative to the project) and
+# no other file but those whose names match the pattern OWN (the
+# package's own) or are not of the kinds in the pattern KINDS.
+sync() {
+  local dest=$1 own=$2 kinds=$3
+  shift 3
+  local file name
+  local -a names=()
+  mkdir -p "$package/$dest"
+  for file in "$@"; do
+    [[ -e $root/$file ]] || continue
+    names+=("$(basename "$file")")
+  done
+  for file in "$package/$dest"/*; do
+    [[ -f $file ]] || continue
+    name="$(basename "$file")"
+    # shellcheck disable=SC2254 # the patterns are meant to match
+    case "$name" in $own) continue ;; esac
+    # shellcheck disable=SC2254
+    case "$name" in $kinds) ;; *) continue ;; esac
+    local known=0 wanted
+    for wanted in "${names[@]}"; do [[ $wanted == "$name" ]] && known=1; done
+    ((known)) && continue
+    if ((check)); then
+      echo "r/zelvatrix/$dest/$name: stale copy, its source no longer exists" >&2
+      stale=1
     else
-      echo "r/zelvatrix/src/$name: missing copy of src/$name" >&2
+      rm -f "$file"
+      changed=1
     fi
-    stale=1
-  else
-    cp "$src/$name" "$dest/$name"
-    changed=1
-  fi
+  done
+  for file in "$@"; do
+    [[ -e $root/$file ]] || continue
+    name="$(basename "$file")"
+    if cmp -s "$root/$file" "$package/$dest/$name"; then continue; fi
+    if ((check)); then
+      if [[ -e $package/$dest/$name ]]; then
+        echo "r/zelvatrix/$dest/$name: stale copy, differs from $file" >&2
+      else
+        echo "r/zelvatrix/$dest/$name: missing copy of $file" >&2
+      fi
+      stale=1
+    else
+      cp "$root/$file" "$package/$dest/$name"
+      changed=1
+    fi
+  done
+}
+
+# The library: every header and source of src/ but the Zelvatrix driver,
+# whose main and report the package does not need; and zvx's reader of
+# design tables, so that `design = "study.csv"` follows zvx's rules.
+library=()
+for file in "$root"/src/*.h "$root"/src/*.cpp "$root"/zvx/TDesign.h \
+  "$root"/zvx/TDesign.cpp; do
+  name="$(basename "$file")"
+  case "$name" in Zelvatrix.h | Zelvatrix.cpp) continue ;; esac
+  library+=("${file#"$root"/}")
 done
+# The package's own sources in src/ are named zelvatrix_*.
+sync src 'zelvatrix_*' '*.h|*.cpp' "${library[@]}"
+
+examples=()
+for file in "$root"/examples/*.mp; do examples+=("${file#"$root"/}"); done
+sync inst/extdata '' '*.mp' "${examples[@]}"
+
+fixtures=()
+for name in risk.mp risk_summary.csv risk_curves.csv risk_time.csv \
+  risk_occupancy.csv rates_noisy.mp drift.mp; do
+  fixtures+=("tests/data/zvx/$name")
+done
+sync tests/testthat/data '' '*.mp|*.csv' "${fixtures[@]}"
 
 # R's build of the package does not know which objects include which
 # header: after any change, drop the objects of an earlier in-place build,
 # so that none compiled against an old header is linked.
 if ((changed)); then
-  rm -f "$dest"/*.o "$dest"/*.so
+  rm -f "$package"/src/*.o "$package"/src/*.so
 fi
 
 if ((check)); then
-  project="$(sed -n 's/^project(Zelvatrix VERSION \([0-9.]*\).*/\1/p' "$here/../CMakeLists.txt")"
-  package="$(sed -n 's/^Version: *//p' "$here/zelvatrix/DESCRIPTION")"
-  if [[ $project != "$package" ]]; then
-    echo "r/zelvatrix/DESCRIPTION: Version $package, but the project is $project" >&2
+  project="$(sed -n 's/^project(Zelvatrix VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")"
+  version="$(sed -n 's/^Version: *//p' "$package/DESCRIPTION")"
+  if [[ $project != "$version" ]]; then
+    echo "r/zelvatrix/DESCRIPTION: Version $version, but the project is $project" >&2
     stale=1
   fi
   if ((stale)); then
     echo "r/sync-sources.sh: run it without --check to refresh the copies" >&2
     exit 1
   fi
-  echo "r/sync-sources.sh: the package's copies match src/"
+  echo "r/sync-sources.sh: the package's copies match their sources"
 fi

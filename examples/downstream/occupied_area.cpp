@@ -6,6 +6,11 @@
 //
 //   occupied_area FILE STARTYEAR
 
+#include <zelvatrix/TCentroidTools.h>
+#include <zelvatrix/TError.h>
+#include <zelvatrix/TMPParser.h>
+#include <zelvatrix/TPatches.h>
+
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -14,11 +19,6 @@
 #include <string>
 #include <system_error>
 #include <vector>
-
-#include "TCentroidTools.h"
-#include "TError.h"
-#include "TMPParser.h"
-#include "TPatches.h"
 
 namespace {
 

@@ -9,41 +9,41 @@ read_mp <- function(file, start_year = 1) {
   result
 }
 
-range_edges <- function(files, start_year = 1, axis = "y", share = 0.1,
+range_edges <- function(files = NULL, start_year = 1, axis = "y", share = 0.1,
                         burn_in = 0, clean = 0,
                         smooth = c("none", "sma", "exp", "median"), window,
                         weighted = FALSE, y_down = FALSE, resolution = NULL,
                         edge_rule = c("centroid", "quantile"),
                         occupied_above = 0, jobs = NULL,
-                        on_error = c("stop", "warn")) {
+                        on_error = c("stop", "warn"), design = NULL) {
   settings <- table_settings(start_year, axis, share, burn_in, clean, smooth,
                              if (missing(window)) NULL else window,
                              weighted, y_down, resolution, edge_rule,
                              occupied_above)
-  run_table("edges", files, NULL, settings, jobs, on_error)
+  run_table("edges", files, design, NULL, settings, jobs, on_error)
 }
 
-edge_members <- function(files, start_year = 1, axis = "y", share = 0.1,
+edge_members <- function(files = NULL, start_year = 1, axis = "y", share = 0.1,
                          burn_in = 0, clean = 0,
                          smooth = c("none", "sma", "exp", "median"), window,
                          weighted = FALSE, y_down = FALSE, resolution = NULL,
                          edge_rule = c("centroid", "quantile"),
                          occupied_above = 0, jobs = NULL,
-                         on_error = c("stop", "warn")) {
+                         on_error = c("stop", "warn"), design = NULL) {
   settings <- table_settings(start_year, axis, share, burn_in, clean, smooth,
                              if (missing(window)) NULL else window,
                              weighted, y_down, resolution, edge_rule,
                              occupied_above)
-  run_table("members", files, NULL, settings, jobs, on_error)
+  run_table("members", files, design, NULL, settings, jobs, on_error)
 }
 
-year_measures <- function(files, start_year = 1, axis = "y", share = 0.1,
-                          burn_in = 0, clean = 0,
+year_measures <- function(files = NULL, start_year = 1, axis = "y",
+                          share = 0.1, burn_in = 0, clean = 0,
                           smooth = c("none", "sma", "exp", "median"), window,
                           weighted = FALSE, y_down = FALSE, resolution = NULL,
                           edge_rule = c("centroid", "quantile"),
                           occupied_above = 0, aoo_cell = 2, jobs = NULL,
-                          on_error = c("stop", "warn")) {
+                          on_error = c("stop", "warn"), design = NULL) {
   settings <- table_settings(start_year, axis, share, burn_in, clean, smooth,
                              if (missing(window)) NULL else window,
                              weighted, y_down, resolution, edge_rule,
@@ -52,32 +52,32 @@ year_measures <- function(files, start_year = 1, axis = "y", share = 0.1,
     bad_argument("aoo_cell", "a number of km above 0", aoo_cell)
   }
   settings$aoo_cell <- as.double(aoo_cell)
-  run_table("years", files, NULL, settings, jobs, on_error)
+  run_table("years", files, design, NULL, settings, jobs, on_error)
 }
 
-compare_scenarios <- function(baseline, files, start_year = 1, axis = "y",
-                              share = 0.1, burn_in = 0, clean = 0,
+compare_scenarios <- function(baseline, files = NULL, start_year = 1,
+                              axis = "y", share = 0.1, burn_in = 0, clean = 0,
                               smooth = c("none", "sma", "exp", "median"),
                               window, weighted = FALSE, y_down = FALSE,
                               resolution = NULL,
                               edge_rule = c("centroid", "quantile"),
                               occupied_above = 0, jobs = NULL,
-                              on_error = c("stop", "warn")) {
+                              on_error = c("stop", "warn"), design = NULL) {
   baseline <- check_file_name(baseline, "baseline")
   settings <- table_settings(start_year, axis, share, burn_in, clean, smooth,
                              if (missing(window)) NULL else window,
                              weighted, y_down, resolution, edge_rule,
                              occupied_above)
-  run_table("compare", files, baseline, settings, jobs, on_error)
+  run_table("compare", files, design, baseline, settings, jobs, on_error)
 }
 
 # Rates are fitted to the positions as they are: there is no smoothing.
-shift_rates <- function(files, start_year = 1, axis = "y", share = 0.1,
+shift_rates <- function(files = NULL, start_year = 1, axis = "y", share = 0.1,
                         burn_in = 0, clean = 0, weighted = FALSE,
                         y_down = FALSE, resolution = NULL,
                         edge_rule = c("centroid", "quantile"),
                         occupied_above = 0, level = 0.95, jobs = NULL,
-                        on_error = c("stop", "warn")) {
+                        on_error = c("stop", "warn"), design = NULL) {
   settings <- table_settings(start_year, axis, share, burn_in, clean, "none",
                              NULL, weighted, y_down, resolution, edge_rule,
                              occupied_above)
@@ -85,21 +85,22 @@ shift_rates <- function(files, start_year = 1, axis = "y", share = 0.1,
     bad_argument("level", "a number above 0 and below 1", level)
   }
   settings$level <- as.double(level)
-  run_table("rates", files, NULL, settings, jobs, on_error)
+  run_table("rates", files, design, NULL, settings, jobs, on_error)
 }
 
 # The population model's own viability results, as zvx risk tables them.
 # Only the start year counts among the range settings; the others are
 # their defaults, which the results do not read.
-viability <- function(files,
+viability <- function(files = NULL,
                       table = c("summary", "curves", "time", "occupancy"),
                       start_year = 1, jobs = NULL,
-                      on_error = c("stop", "warn")) {
+                      on_error = c("stop", "warn"), design = NULL) {
   table <- choose_one(table, c("summary", "curves", "time", "occupancy"),
                       "table")
   settings <- table_settings(start_year, "y", 0.1, 0, 0, "none", NULL, FALSE,
                              FALSE, NULL, "centroid", 0)
-  run_table(paste0("risk_", table), files, NULL, settings, jobs, on_error)
+  run_table(paste0("risk_", table), files, design, NULL, settings, jobs,
+            on_error)
 }
 
 # The doubles as zvx writes them, the shortest text that reads back to the
@@ -109,7 +110,21 @@ shortest_text <- function(x) .Call(C_zelvatrix_shortest, as.double(x))
 
 # --- running -----------------------------------------------------------------
 
-run_table <- function(kind, files, baseline, settings, jobs, on_error) {
+# The table `kind` of `files`, or of the files of `design` with its factor
+# columns right after `file`, as zvx --design gives them.
+run_table <- function(kind, files, design, baseline, settings, jobs,
+                      on_error) {
+  if (!is.null(design)) {
+    if (!is.null(files)) {
+      stop("give the MP files by `files` or by `design`, not both",
+           call. = FALSE)
+    }
+    design <- read_design(design)
+    check_factor_names(design, kind)
+    files <- design$file
+  } else if (is.null(files)) {
+    stop("give the MP files by `files` or by `design`", call. = FALSE)
+  }
   files <- check_file_names(files)
   jobs <- check_jobs(jobs)
   on_error <- choose_one(on_error, c("stop", "warn"), "on_error")
@@ -132,7 +147,7 @@ run_table <- function(kind, files, baseline, settings, jobs, on_error) {
   if (result$unknown_resolution > 0L) {
     signal_unknown_resolution(result$unknown_resolution)
   }
-  result$table
+  if (is.null(design)) result$table else with_factors(result$table, design)
 }
 
 # Once per call, as zvx says it at the end of a run: files without a
@@ -207,7 +222,9 @@ check_start_year <- function(start_year) {
               "a whole year from 1 to 99999999")
 }
 
+# File names as R's readers take them: character or factor.
 check_file_name <- function(x, name) {
+  if (is.factor(x)) x <- as.character(x)
   if (!is.character(x) || length(x) != 1L || is.na(x)) {
     bad_argument(name, "the name of one MP file", x)
   }
@@ -215,6 +232,7 @@ check_file_name <- function(x, name) {
 }
 
 check_file_names <- function(files) {
+  if (is.factor(files)) files <- as.character(files)
   if (!is.character(files) || length(files) == 0L || anyNA(files)) {
     bad_argument("files", "a character vector of MP file names", files)
   }

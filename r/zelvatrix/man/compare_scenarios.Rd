@@ -6,17 +6,21 @@ The table of \command{zvx compare}: every file's edge series against the same
 edge of the baseline's, a scenario against its reference, year by year.
 }
 \usage{
-compare_scenarios(baseline, files, start_year = 1, axis = "y", share = 0.1,
-                  burn_in = 0, clean = 0,
+compare_scenarios(baseline, files = NULL, start_year = 1, axis = "y",
+                  share = 0.1, burn_in = 0, clean = 0,
                   smooth = c("none", "sma", "exp", "median"), window,
                   weighted = FALSE, y_down = FALSE, resolution = NULL,
                   edge_rule = c("centroid", "quantile"), occupied_above = 0,
-                  jobs = NULL, on_error = c("stop", "warn"))
+                  jobs = NULL, on_error = c("stop", "warn"), design = NULL)
 }
 \arguments{
   \item{baseline}{the baseline's MP file; a leading \code{~} is the home
     folder, as for \code{files}.}
-  \item{files}{the scenarios' MP files.}
+  \item{files}{the scenarios' MP files, a character vector or a factor.}
+  \item{design}{instead of \code{files}, the scenarios as the files of a
+    design (see \link{zelvatrix_design}); the table then holds the factor
+    columns right after \code{baseline, file}. The baseline is given apart,
+    as before.}
   \item{start_year, axis, share, burn_in, clean, smooth, window, weighted,
     y_down, resolution, edge_rule, occupied_above, jobs, on_error}{as for
     \code{\link{range_edges}}; the edge series are not smoothed, and
@@ -40,3 +44,11 @@ malformed file (see \code{\link{range_edges}}); a baseline that fails is
 always an error, as no file can be compared without it.
 }
 \seealso{\code{\link{range_edges}}, \code{\link{shift_rates}}}
+\examples{
+runs <- system.file("extdata", "ensemble", package = "zelvatrix")
+baseline <- file.path(runs, "low_g1_r1.mp")
+scenarios <- file.path(runs, c("high_g1_r1.mp", "high_g2_r1.mp"))
+compared <- compare_scenarios(baseline, scenarios, start_year = 2030)
+compared[compared$edge == "north" & compared$year == 2041,
+         c("file", "diff_y", "prop_initial_y")]
+}

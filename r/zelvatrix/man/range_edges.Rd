@@ -11,27 +11,31 @@ analysed in parallel on \code{jobs} threads; the rows follow the files in
 the order given.
 }
 \usage{
-range_edges(files, start_year = 1, axis = "y", share = 0.1, burn_in = 0,
-            clean = 0, smooth = c("none", "sma", "exp", "median"), window,
+range_edges(files = NULL, start_year = 1, axis = "y", share = 0.1,
+            burn_in = 0, clean = 0,
+            smooth = c("none", "sma", "exp", "median"), window,
             weighted = FALSE, y_down = FALSE, resolution = NULL,
             edge_rule = c("centroid", "quantile"), occupied_above = 0,
-            jobs = NULL, on_error = c("stop", "warn"))
-edge_members(files, start_year = 1, axis = "y", share = 0.1, burn_in = 0,
-             clean = 0, smooth = c("none", "sma", "exp", "median"), window,
+            jobs = NULL, on_error = c("stop", "warn"), design = NULL)
+edge_members(files = NULL, start_year = 1, axis = "y", share = 0.1,
+             burn_in = 0, clean = 0,
+             smooth = c("none", "sma", "exp", "median"), window,
              weighted = FALSE, y_down = FALSE, resolution = NULL,
              edge_rule = c("centroid", "quantile"), occupied_above = 0,
-             jobs = NULL, on_error = c("stop", "warn"))
-year_measures(files, start_year = 1, axis = "y", share = 0.1, burn_in = 0,
-              clean = 0, smooth = c("none", "sma", "exp", "median"), window,
+             jobs = NULL, on_error = c("stop", "warn"), design = NULL)
+year_measures(files = NULL, start_year = 1, axis = "y", share = 0.1,
+              burn_in = 0, clean = 0,
+              smooth = c("none", "sma", "exp", "median"), window,
               weighted = FALSE, y_down = FALSE, resolution = NULL,
               edge_rule = c("centroid", "quantile"), occupied_above = 0,
-              aoo_cell = 2, jobs = NULL, on_error = c("stop", "warn"))
+              aoo_cell = 2, jobs = NULL, on_error = c("stop", "warn"),
+              design = NULL)
 }
 \arguments{
-  \item{files}{the MP files' names, a character vector; a leading \code{~}
-    is the home folder, as for R's own readers (see
+  \item{files}{the MP files' names, a character vector or a factor; a
+    leading \code{~} is the home folder, as for R's own readers (see
     \code{\link{path.expand}}). The \code{file} column and the messages
-    hold the names as given.}
+    hold the names as given. Give \code{files} or \code{design}.}
   \item{start_year}{the calendar year of the first simulated year, 1 to
     99999999.}
   \item{axis}{the ordinate, \code{"x"} or \code{"y"} (either case).}
@@ -71,6 +75,10 @@ year_measures(files, start_year = 1, axis = "y", share = 0.1, burn_in = 0,
   \item{jobs}{files analysed at once; \code{NULL} for all hardware threads.}
   \item{on_error}{what a file that fails does: \code{"stop"}, an error; or
     \code{"warn"}, a warning, and no rows for that file.}
+  \item{design}{instead of \code{files}, the design of a study: a data
+    frame with a column \code{file} and one or more factor columns, or the
+    path of a design table (CSV); see \link{zelvatrix_design}. The table
+    then holds the factor columns, as text, right after \code{file}.}
 }
 \details{
 Every function takes every option of \command{zvx} but \code{level}, which
@@ -149,9 +157,22 @@ as any other. A bad argument is an error naming the argument.
 \seealso{\code{\link{shift_rates}}, \code{\link{compare_scenarios}},
 \code{\link{read_mp}}}
 \examples{
-\dontrun{
-edges <- range_edges("examples/heath_skink.mp", start_year = 2030)
+skink <- system.file("extdata", "heath_skink.mp", package = "zelvatrix")
+edges <- range_edges(skink, start_year = 2030)
 north <- edges[edges$edge == "north", ]
-plot(north$year, north$y, type = "l")
-}
+north[, c("year", "y", "along_km")]
+
+# The patches that form each edge, and the occupied area of each year.
+members <- edge_members(skink, start_year = 2030)
+head(members[members$year == 2030, ])
+areas <- year_measures(skink, start_year = 2030)
+areas[, c("year", "total", "occupied", "area_km2", "aoo_km2", "eoo_km2")]
+
+# A designed ensemble: the factors come right after `file`.
+study <- system.file("extdata", "ensemble", "design.csv",
+                     package = "zelvatrix")
+edges <- range_edges(design = study, start_year = 2030, smooth = "sma",
+                     window = 3)
+head(edges[, c("file", "scenario", "gcm", "replicate", "edge", "year",
+               "along_km")])
 }

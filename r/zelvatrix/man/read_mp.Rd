@@ -10,7 +10,8 @@ reader that the package's analyses and the \command{zvx} program use.
 read_mp(file, start_year = 1)
 }
 \arguments{
-  \item{file}{the MP file's name; a leading \code{~} is the home folder, as
+  \item{file}{the MP file's name (a string or a factor); a leading
+    \code{~} is the home folder, as
     for R's own readers (see \code{\link{path.expand}}).}
   \item{start_year}{the calendar year of the first simulated year, a whole
     number from 1 to 99999999.}
@@ -37,8 +38,9 @@ byte shown as \code{\\x00}: the name is not changed, as a changed name
 could be another patch's.
 }
 \examples{
-\dontrun{
-mp <- read_mp("examples/heath_skink.mp", start_year = 2030)
+skink <- system.file("extdata", "heath_skink.mp", package = "zelvatrix")
+mp <- read_mp(skink, start_year = 2030)
+mp$resolution
+head(mp$patches)
 head(mp$populations)
-}
 }

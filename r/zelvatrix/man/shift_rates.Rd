@@ -9,14 +9,15 @@ towards the north (or east). The same columns, types, row order and values
 as \command{zvx rates}, computed by the same library.
 }
 \usage{
-shift_rates(files, start_year = 1, axis = "y", share = 0.1, burn_in = 0,
-            clean = 0, weighted = FALSE, y_down = FALSE, resolution = NULL,
-            edge_rule = c("centroid", "quantile"), occupied_above = 0,
-            level = 0.95, jobs = NULL, on_error = c("stop", "warn"))
+shift_rates(files = NULL, start_year = 1, axis = "y", share = 0.1,
+            burn_in = 0, clean = 0, weighted = FALSE, y_down = FALSE,
+            resolution = NULL, edge_rule = c("centroid", "quantile"),
+            occupied_above = 0, level = 0.95, jobs = NULL,
+            on_error = c("stop", "warn"), design = NULL)
 }
 \arguments{
   \item{files, start_year, axis, share, burn_in, clean, weighted, y_down,
-    resolution, edge_rule, occupied_above, jobs, on_error}{as for
+    resolution, edge_rule, occupied_above, jobs, on_error, design}{as for
     \code{\link{range_edges}}. There is no smoothing: rates are fitted to
     the positions as they are.}
   \item{level}{the confidence level of the intervals, above 0 and below 1.}
@@ -46,7 +47,8 @@ theil_sen, displacement, slope_km_decade, slope_km_decade_lower,
 slope_km_decade_upper, theil_sen_km_decade, displacement_km}. Every rate and
 move is positive towards the north (or east) and negative towards the
 south (or west).
-\item{file}{the file's name as given (character).}
+\item{file}{the file's name as given (character); with a \code{design},
+  its factor columns follow.}
 \item{edge}{the series: \code{"north"}, \code{"south"} (\code{"east"},
   \code{"west"} with axis x) or \code{"centre"} (character).}
 \item{years}{n, the number of years with a position (integer).}
@@ -80,10 +82,12 @@ naming the argument.
 }
 \seealso{\code{\link{range_edges}}, \code{\link{year_measures}}}
 \examples{
-\dontrun{
-rates <- shift_rates(Sys.glob("runs/*.mp"), start_year = 2000,
-                     resolution = 1.5)
+study <- system.file("extdata", "ensemble", "design.csv",
+                     package = "zelvatrix")
+rates <- shift_rates(design = study, start_year = 2030)
 north <- rates[rates$edge == "north", ]
-summary(north$slope_km_decade)
-}
+north[, c("scenario", "gcm", "replicate", "slope_km_decade",
+          "slope_km_decade_lower", "slope_km_decade_upper")]
+# The mean rate per scenario, in km per decade.
+aggregate(slope_km_decade ~ scenario, data = north, FUN = mean)
 }

@@ -10,11 +10,13 @@ replications), one table per call. The same columns, types, row order and
 values as \command{zvx risk --table TABLE}, computed by the same library.
 }
 \usage{
-viability(files, table = c("summary", "curves", "time", "occupancy"),
-          start_year = 1, jobs = NULL, on_error = c("stop", "warn"))
+viability(files = NULL, table = c("summary", "curves", "time", "occupancy"),
+          start_year = 1, jobs = NULL, on_error = c("stop", "warn"),
+          design = NULL)
 }
 \arguments{
-  \item{files}{the names of the MP files (a character vector); a leading
+  \item{files}{the names of the MP files (a character vector or a
+    factor); a leading
     \code{~} is the home folder, and the \code{file} column and the
     messages keep each name as given.}
   \item{table}{which table: \code{"summary"} (one row per file),
@@ -24,7 +26,9 @@ viability(files, table = c("summary", "curves", "time", "occupancy"),
   \item{start_year}{the calendar year of the first time step, a whole
     number from 1 to 99999999: time step t is year \code{start_year} + t -
     1.}
-  \item{jobs, on_error}{as for \code{\link{range_edges}}.}
+  \item{jobs, on_error, design}{as for \code{\link{range_edges}}; with
+    a \code{design}, every table holds its factor columns right after
+    \code{file}.}
 }
 \details{
 The results are the file's own, read from its sections \code{Occupancy},
@@ -115,14 +119,20 @@ an error naming the argument.
 }
 \seealso{\code{\link{range_edges}}, \code{\link{year_measures}}}
 \examples{
-\dontrun{
-files <- Sys.glob("runs/*.mp")
-summary <- viability(files, start_year = 2000)
-summary[, c("file", "ema", "quasi_extinction_risk",
-            "median_quasi_extinction_year")]
-curves <- viability(files, "curves")
-interval <- curves[curves$curve == "interval" & curves$file == files[1], ]
+run <- system.file("extdata", "ensemble", "high_g2_r1.mp",
+                   package = "zelvatrix")
+viability(run, start_year = 2030)[, c("replications", "ema", "sdma",
+                                      "quasi_extinction_risk",
+                                      "terminal_mean")]
+viability(run, "time", start_year = 2030)
+curves <- viability(run, "curves")
+interval <- curves[curves$curve == "interval", ]
 plot(interval$abundance, interval$probability, type = "s",
      xlab = "abundance (individuals)", ylab = "P(minimum <= abundance)")
-}
+
+# Every file of a study, with its factors.
+study <- system.file("extdata", "ensemble", "design.csv",
+                     package = "zelvatrix")
+risk <- viability(design = study, start_year = 2030)
+risk[, c("scenario", "gcm", "replicate", "ema", "quasi_extinction_risk")]
 }

@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "TDesign.h"
 #include "TEnsembleRunner.h"
 #include "TError.h"
 #include "TMPParser.h"
@@ -175,6 +176,33 @@ bool Interrupted() { return R_ToplevelExec(CheckInterrupt, nullptr) == FALSE; }
 // Thrown from the deliver callback to end a run early.
 struct TStopRun {};
 
+// That R can hold every text of `design`: a NUL byte in a cell is a
+// refused table, named as typed.
+void CheckDesignTexts(const TDesign& design, const std::string& name) {
+  for (const std::string& factor : design.Factors()) {
+    CheckText(factor, "column", name);
+  }
+  for (const std::string& file : design.Files()) {
+    CheckText(file, "file", name);
+    for (const std::string& value : design.ValuesOf(file)) {
+      CheckText(value, "value", name);
+    }
+  }
+}
+
+// The empty table of `kind` (see zelvatrix_table), its columns typed.
+TTable ColumnsOf(const std::string& kind) {
+  if (kind == "members") return TRangeTables::MembersColumns();
+  if (kind == "years") return TRangeTables::YearsColumns();
+  if (kind == "rates") return TRangeTables::RatesColumns();
+  if (kind == "compare") return TRangeTables::CompareColumns();
+  if (kind == "risk_summary") return TRiskTables::SummaryColumns();
+  if (kind == "risk_curves") return TRiskTables::CurvesColumns();
+  if (kind == "risk_time") return TRiskTables::TimeColumns();
+  if (kind == "risk_occupancy") return TRiskTables::OccupancyColumns();
+  return TRangeTables::EdgesColumns();
+}
+
 }  // namespace
 
 // read_mp: the patches, their populations in long form and the resolution
@@ -309,27 +337,13 @@ extern "C" SEXP zelvatrix_table(SEXP kind_sexp, SEXP files_sexp,
   // Every file prepared, whether its analysis then succeeds or not, as zvx
   // counts; the worker threads add to it concurrently.
   std::atomic<std::size_t> unknown_resolution{0};
-  TTable table = TRangeTables::EdgesColumns();
+  TTable table = ColumnsOf(kind);
   TRangeTables::Use use = TRangeTables::Use::kEdges;
-  if (kind == "members") {
-    table = TRangeTables::MembersColumns();
-    use = TRangeTables::Use::kSpan;
-  } else if (kind == "years") {
-    table = TRangeTables::YearsColumns();
+  if (kind == "members" || kind == "years") {
     use = TRangeTables::Use::kSpan;
   } else if (kind == "rates") {
-    table = TRangeTables::RatesColumns();
     use = TRangeTables::Use::kCompare;
-  } else if (kind == "risk_summary") {
-    table = TRiskTables::SummaryColumns();
-  } else if (kind == "risk_curves") {
-    table = TRiskTables::CurvesColumns();
-  } else if (kind == "risk_time") {
-    table = TRiskTables::TimeColumns();
-  } else if (kind == "risk_occupancy") {
-    table = TRiskTables::OccupancyColumns();
   } else if (kind == "compare") {
-    table = TRangeTables::CompareColumns();
     use = TRangeTables::Use::kCompare;
     baseline = ReadText(baseline_sexp, "baseline");
     const std::string baseline_path =
@@ -458,12 +472,118 @@ extern "C" SEXP zelvatrix_shortest(SEXP doubles_sexp) {
   END_RCPP
 }
 
+// The column names of the table of `kind`, so that the R code can refuse a
+// design whose factor is named like one before any file is read.
+extern "C" SEXP zelvatrix_columns(SEXP kind_sexp) {
+  BEGIN_RCPP
+  const std::string kind = ReadText(kind_sexp, "kind");
+  const TTable table = ColumnsOf(kind);
+  std::vector<std::string> names;
+  for (const TTable::Column& column : table.GetColumns()) {
+    names.push_back(column.name);
+  }
+  return InR([&] { return NewTexts(names); });
+  END_RCPP
+}
+
+// The design table `design` (opened as `path`, its name with "~"
+// expanded), read by zvx's own reader with zvx's rules: list(factors =
+// the factor columns' names, files = the files in row order, each as it is
+// opened, relative names taken from the table's folder as typed, values =
+// one character vector per factor), or list(error = the message) when
+// the table is refused. Messages name the table as typed.
+extern "C" SEXP zelvatrix_design(SEXP design_sexp, SEXP path_sexp) {
+  BEGIN_RCPP
+  const std::string design_name = ReadText(design_sexp, "design");
+  const std::string path = ReadText(path_sexp, "path");
+  TDesign design;
+  try {
+    design = TDesign::Load(path);
+  } catch (const TError& error) {
+    // zvx names its option; here the argument names the table.
+    std::string message = AsTyped(error.what(), path, design_name);
+    const std::string option = "--design ";
+    if (message.compare(0, option.size(), option) == 0) {
+      message.replace(0, option.size(), "design table ");
+    }
+    return InR([&] { return NewMessage("error", message); });
+  }
+  // The reader joins the folder of `path` to a relative name; the R user
+  // typed the folder of `design`, which differs when "~" was expanded.
+  const std::size_t path_slash = path.rfind('/');
+  const std::size_t name_slash = design_name.rfind('/');
+  const std::string path_folder =
+      path_slash == std::string::npos ? "" : path.substr(0, path_slash + 1);
+  const std::string name_folder = name_slash == std::string::npos
+                                      ? ""
+                                      : design_name.substr(0, name_slash + 1);
+  std::vector<std::string> files;
+  std::vector<std::vector<std::string>> values(design.Factors().size());
+  std::string failure;
+  try {
+    CheckDesignTexts(design, design_name);
+  } catch (const TError& error) {
+    failure = error.what();
+  }
+  if (!failure.empty()) {
+    return InR([&] { return NewMessage("error", failure); });
+  }
+  for (const std::string& file : design.Files()) {
+    std::string typed = file;
+    if (path_folder != name_folder &&
+        file.compare(0, path_folder.size(), path_folder) == 0) {
+      typed = name_folder + file.substr(path_folder.size());
+    }
+    files.push_back(typed);
+    const std::vector<std::string>& row = design.ValuesOf(file);
+    for (std::size_t f = 0; f < row.size(); ++f) values[f].push_back(row[f]);
+  }
+  return InR([&] {
+    SEXP out = PROTECT(NewList({"factors", "files", "values"}));
+    SET_VECTOR_ELT(out, 0, NewTexts(design.Factors()));
+    SET_VECTOR_ELT(out, 1, NewTexts(files));
+    SEXP columns = Rf_allocVector(VECSXP, static_cast<R_xlen_t>(values.size()));
+    SET_VECTOR_ELT(out, 2, columns);
+    for (std::size_t f = 0; f < values.size(); ++f) {
+      SET_VECTOR_ELT(columns, static_cast<R_xlen_t>(f), NewTexts(values[f]));
+    }
+    UNPROTECT(1);
+    return out;
+  });
+  END_RCPP
+}
+
+// How the package was built: whether `configure` found that the compiler
+// takes -ffp-contract=off and compiled the library with it (see
+// src/Makevars.in), without which a compiler may fuse a*b+c on hardware
+// with fused multiply-add and the tables would no longer be zvx's to the
+// bit.
+extern "C" SEXP zelvatrix_build_info() {
+  BEGIN_RCPP
+#ifdef ZELVATRIX_FP_CONTRACT_OFF
+  const bool contract_off = true;
+#else
+  const bool contract_off = false;
+#endif
+  return InR([&] {
+    SEXP out = PROTECT(NewList({"fp_contract_off"}));
+    SET_VECTOR_ELT(out, 0, NewFlag(contract_off));
+    UNPROTECT(1);
+    return out;
+  });
+  END_RCPP
+}
+
 namespace {
 
 const R_CallMethodDef kCallMethods[] = {
     {"zelvatrix_read_mp", reinterpret_cast<DL_FUNC>(&zelvatrix_read_mp), 3},
     {"zelvatrix_table", reinterpret_cast<DL_FUNC>(&zelvatrix_table), 8},
     {"zelvatrix_shortest", reinterpret_cast<DL_FUNC>(&zelvatrix_shortest), 1},
+    {"zelvatrix_columns", reinterpret_cast<DL_FUNC>(&zelvatrix_columns), 1},
+    {"zelvatrix_design", reinterpret_cast<DL_FUNC>(&zelvatrix_design), 2},
+    {"zelvatrix_build_info", reinterpret_cast<DL_FUNC>(&zelvatrix_build_info),
+     0},
     {nullptr, nullptr, 0}};
 
 }  // namespace

@@ -1,9 +1,28 @@
-# Where the tests find the project's MP files and the zvx program.
+# Where the tests find their MP files and the zvx program.
+#
+# Every test runs on the files the package carries: its example data
+# (inst/extdata) and the fixtures with their hand-worked tables in
+# tests/testthat/data (copies of the project's, kept identical by
+# r/sync-sources.sh --check). Beside a checkout, the project's fixtures and
+# the real model outputs are added where a test takes every file it can.
 #
 # ZELVATRIX_SOURCE_DIR: the project's root (default: four folders up from
 # tests/testthat, where the tests run in a checkout). ZVX_BINARY: the zvx
-# program whose tables the package must reproduce; without it the
-# comparisons are skipped.
+# program whose tables the package must reproduce; without it (as under R
+# CMD check, away from the project) the comparisons with zvx are skipped,
+# and only they.
+
+example_file <- function(...) {
+  file <- system.file("extdata", ..., package = "zelvatrix", mustWork = TRUE)
+  normalizePath(file)
+}
+
+example_files <- function() {
+  c(example_file("heath_skink.mp"), example_file("transect.mp"),
+    Sys.glob(file.path(example_file("ensemble"), "*.mp")))
+}
+
+test_data <- function(name) normalizePath(test_path("data", name))
 
 project_root <- function() {
   root <- Sys.getenv("ZELVATRIX_SOURCE_DIR", "")
@@ -31,10 +50,20 @@ fixture_files <- function() {
 real_file <- function(name) file.path(project_file(), "..", "shared", "data",
                                       "real-mp", name)
 
+# The real model outputs beside the project, or none away from it.
 real_files <- function() {
-  files <- Sys.glob(real_file("*.mp"))
-  if (length(files) == 0L) skip("the real MP files are not found")
-  normalizePath(files)
+  root <- project_root()
+  if (is.null(root)) return(character())
+  normalizePath(Sys.glob(file.path(root, "..", "shared", "data", "real-mp",
+                                   "*.mp")))
+}
+
+# Every MP file at hand: the package's, and beside a checkout the
+# project's fixtures and the real files.
+local_files <- function() {
+  files <- c(example_files(), Sys.glob(file.path(test_path("data"), "*.mp")))
+  if (!is.null(project_root())) files <- c(files, fixture_files())
+  c(normalizePath(files), real_files())
 }
 
 zvx_binary <- function() {

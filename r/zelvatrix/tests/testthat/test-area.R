@@ -23,7 +23,7 @@ chull_area <- function(x, y) {
 }
 
 test_that("the occupied area of every year is the area of R's chull", {
-  files <- c(fixture_files(), real_files())
+  files <- local_files()
   checked <- 0L
   for (file in files) {
     mp <- tryCatch(read_mp(file), error = function(e) NULL)
@@ -41,6 +41,7 @@ test_that("the occupied area of every year is the area of R's chull", {
       checked <- checked + 1L
     }
   }
-  # The real files alone hold some 400 years with populations.
-  expect_gt(checked, 300L)
+  # The package's files hold some 130 years with populations, the real
+  # files some 400 more.
+  expect_gt(checked, if (length(real_files()) > 0L) 400L else 100L)
 })

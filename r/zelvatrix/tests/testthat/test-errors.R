@@ -71,7 +71,7 @@ test_that("a bad argument is an error naming the argument and the value", {
 })
 
 test_that("a failed file stops the run with an error that names it", {
-  good <- project_file("examples", "transect.mp")
+  good <- example_file("transect.mp")
   missing <- file.path(tempdir(), "absent.mp")
   for (run in list(range_edges, edge_members, year_measures)) {
     error <- tryCatch(run(c(good, missing, good)), error = identity)
@@ -91,7 +91,7 @@ test_that("a failed file stops the run with an error that names it", {
 })
 
 test_that("messages about a file's limits name the R arguments", {
-  transect <- project_file("examples", "transect.mp")  # 3 years, 4 patches
+  transect <- example_file("transect.mp")  # 3 years, 4 patches
   flat <- tempfile(fileext = ".mp")
   writeLines(c("Model input", "Grid 0 km", "A,1,2,0,a.KCH", "Migration",
                "Pop. ALL", "5 0 0", "Pop. 1", "5 0 0"), flat)

@@ -2,7 +2,7 @@
 
 test_that("a patch name with a NUL byte fails its file, naming file and patch", {
   nul <- grid_mp(400L)
-  good <- project_file("examples", "transect.mp")
+  good <- example_file("transect.mp")
   want <- paste0(nul, ": the patch \"Patch\\x00Bad\" holds a NUL byte, ",
                  "which R's character strings cannot hold")
   error <- tryCatch(read_mp(nul), error = identity)
@@ -29,7 +29,7 @@ test_that("a file name starting with ~ is the home folder's, named as typed", {
   })
   Sys.setenv(HOME = home)
   fixture <- file.path(home, "fixture.mp")
-  file.copy(project_file("examples", "transect.mp"), fixture)
+  file.copy(example_file("transect.mp"), fixture)
   typed <- "~/fixture.mp"
 
   expect_identical(read_mp(typed), read_mp(fixture))

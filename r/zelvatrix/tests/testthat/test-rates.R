@@ -54,6 +54,16 @@ reference_rates <- function(file, args, level) {
 
 `%||%` <- function(a, b) if (is.null(a)) b else a
 
+# Three patches whose populations never change: every series stands still.
+still_mp <- function() {
+  file <- tempfile(fileext = ".mp")
+  writeLines(c("Still", "Grid 1 km", "A,0,0,a.KCH", "B,0,5,b.KCH",
+               "C,0,10,c.KCH", "Migration", "Pop. ALL", rep("30 0 0 0", 4),
+               "Pop. 1", rep("10 0 0 0", 4), "Pop. 2", rep("10 0 0 0", 4),
+               "Pop. 3", rep("10 0 0 0", 4)), file)
+  file
+}
+
 settings <- list(
   list(args = list(), level = 0.95),
   list(args = list(axis = "x", burn_in = 3, start_year = 2000), level = 0.9),
@@ -63,8 +73,8 @@ settings <- list(
        level = 0.5))
 
 test_that("the rates are lm(), confint() and r.squared of the series", {
-  files <- c(real_files(), project_file("tests", "data", "zvx",
-                                        "rates_noisy.mp"))
+  files <- c(real_files(), test_data("rates_noisy.mp"), example_files(),
+             still_mp())
   checked <- 0L
   still <- 0L
   for (setting in settings) {
@@ -108,13 +118,14 @@ test_that("the rates are lm(), confint() and r.squared of the series", {
       }
     }
   }
-  # Most series of the five real files move; a few stand still.
-  expect_gt(checked, 30L)
+  # Most series move; those of the still file (and a few of the real
+  # files) stand still.
+  expect_gt(checked, 100L)
   expect_gt(still, 0L)
 })
 
 test_that("the km columns are the map-unit figures times the resolution", {
-  noisy <- project_file("tests", "data", "zvx", "rates_noisy.mp")
+  noisy <- test_data("rates_noisy.mp")
   rates <- shift_rates(noisy, resolution = 2.5)
   expect_identical(rates$slope_km_decade, rates$slope * 25)
   expect_identical(rates$slope_km_decade_lower, rates$slope_lower * 25)
@@ -124,8 +135,8 @@ test_that("the km columns are the map-unit figures times the resolution", {
 })
 
 test_that("files without a resolution are told once per call, as a message", {
-  noisy <- project_file("tests", "data", "zvx", "rates_noisy.mp")  # 1 km
-  unknown <- project_file("tests", "data", "zvx", "drift.mp")  # no line
+  noisy <- test_data("rates_noisy.mp")  # 1 km
+  unknown <- test_data("drift.mp")  # no line
   calls <- list(
     list(quote(shift_rates(c(unknown, noisy, unknown))), 2L),
     list(quote(range_edges(unknown)), 1L),

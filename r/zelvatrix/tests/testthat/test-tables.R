@@ -66,6 +66,7 @@ for (case in cases) {
   label <- paste(case$command,
                  paste(names(case$args), case$args, sep = "=", collapse = " "))
   test_that(paste("the data frame is zvx's table:", label), {
+    zvx_binary()
     files <- all_files()
     args <- c(list(files = files), case$args, list(on_error = "warn"))
     zvx_files <- files

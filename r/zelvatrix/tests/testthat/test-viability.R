@@ -19,7 +19,7 @@ viability_classes <- list(
   occupancy = c(file = "character", year = "integer", mean = "numeric",
                 sd = "numeric", min = "numeric", max = "numeric"))
 
-risk_fixture <- function() project_file("tests", "data", "zvx", "risk.mp")
+risk_fixture <- function() test_data("risk.mp")
 
 # The fixture with the last line of "Min.  Max.  Ter." dropped: three
 # lines for four replications.
@@ -31,7 +31,7 @@ short_risk_mp <- function(file) {
 
 test_that("the tables of the fixture are its golden tables, worked by hand", {
   # The golden tables name the fixture as zvx was given it, from its folder.
-  old <- setwd(project_file("tests", "data", "zvx"))
+  old <- setwd(dirname(risk_fixture()))
   on.exit(setwd(old))
   golden <- list(summary = 2001, curves = 1, time = 2001, occupancy = 2001)
   for (table in names(golden)) {
@@ -87,19 +87,20 @@ for (case in cases) {
 
 test_that("a file without results stops the run with zvx's message", {
   good <- risk_fixture()
-  without <- real_file("flsnpl_2m_hi_3pops_noresults.mp")
-  if (!file.exists(without)) skip("the real MP files are not found")
+  # The transect example holds population blocks and nothing below them.
+  without <- example_file("transect.mp")
   error <- tryCatch(viability(c(good, without, good)), error = identity)
   expect_s3_class(error, "zelvatrix_file_error")
   expect_identical(error$file, without)
   expect_identical(conditionMessage(error), paste0(
-    without, ": no \"Simulation results\" section: the file holds no ",
-    "simulation results of the population model, or not all of them"))
+    without, ": no \"(pop mgmnt)\" line with the thresholds below it: the ",
+    "file holds no simulation results of the population model, or not all ",
+    "of them"))
   # With on_error = "warn" it warns, and the others keep their rows.
   for (table in names(viability_classes)) {
     expect_warning(got <- viability(c(without, good), table,
                                     on_error = "warn"),
-                   "no \"Simulation results\" section",
+                   "no \"(pop mgmnt)\" line", fixed = TRUE,
                    class = "zelvatrix_file_warning")
     expect_identical(got, viability(good, table))
   }
