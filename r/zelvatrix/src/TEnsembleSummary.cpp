@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <utility>
 
 double TEnsembleSummary::Quantile(const std::vector<double>& sorted, double p) {
   if (sorted.empty()) return std::numeric_limits<double>::quiet_NaN();
@@ -55,7 +56,22 @@ std::vector<TEnsembleSummary::Row> TEnsembleSummary::Rows() const {
   return rows;
 }
 
+std::vector<TEnsembleSummary::Row> TEnsembleSummary::CompleteRows(
+    int64_t files) const {
+  std::vector<Row> rows;
+  if (files <= 0) return rows;
+  for (Row& row : Rows()) {
+    if (row.spread.n == files) rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
 TTable TEnsembleSummary::Table(const std::string& series_column) const {
+  return ToTable(Rows(), series_column);
+}
+
+TTable TEnsembleSummary::ToTable(const std::vector<Row>& rows,
+                                 const std::string& series_column) {
   using Type = TTable::Type;
   std::vector<TTable::Column> columns = {{"year", Type::kInteger}};
   if (!series_column.empty()) columns.push_back({series_column, Type::kText});
@@ -64,7 +80,7 @@ TTable TEnsembleSummary::Table(const std::string& series_column) const {
     columns.push_back({name, Type::kDouble});
   }
   TTable table(columns);
-  for (const Row& row : Rows()) {
+  for (const Row& row : rows) {
     const TSpread& s = row.spread;
     if (series_column.empty()) {
       table.AddRow({row.year, s.n, s.median, s.lower, s.upper});

@@ -55,6 +55,15 @@ class TEnsembleSummary {
   // the series' name (left out when empty), then "n", "median", "lower"
   // and "upper".
   TTable Table(const std::string& series_column) const;
+  // The rows of Rows() of the years in which each of `files` files had a
+  // value of the series: those whose n is `files`, so that a summary over
+  // them never changes because the set of files did (a file that ended).
+  // Requires each file to add at most one value per series and year; no
+  // row when `files` is 0.
+  std::vector<Row> CompleteRows(int64_t files) const;
+  // `rows` as a table with the columns of Table(series_column).
+  static TTable ToTable(const std::vector<Row>& rows,
+                        const std::string& series_column);
 
  private:
   struct Series {
