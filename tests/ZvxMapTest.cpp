@@ -11,6 +11,7 @@
 
 #include "TError.h"
 #include "TFigureFile.h"
+#include "TOutputFile.h"
 #include "TSvgMap.h"
 #include "TZvxOptions.h"
 #include "Zvx.h"
@@ -126,6 +127,30 @@ TEST(ZvxMapTest, APatchWithoutPopulationsIsDrawnEmpty) {
     EXPECT_NE(svg.find("data-patch=\"" + c.drawn + "\" data-population=\"7\""),
               std::string::npos)
         << c.name;
+  }
+}
+
+TEST(ZvxMapTest, APictureThatCannotBeDrawnNamesTheRunAndTheOutput) {
+  if (!TFigureFile::CanRender()) GTEST_SKIP() << "built without librsvg";
+  for (const char* name : {"undrawable.png", "undrawable.pdf"}) {
+    const std::string path = ::testing::TempDir() + name;
+    const TFigureFile::Format format =
+        std::string(name).find(".png") != std::string::npos
+            ? TFigureFile::Format::kPng
+            : TFigureFile::Format::kPdf;
+    std::ostringstream unused;
+    try {
+      TOutputFile output("map", "picture", path, unused);
+      TFigureFile::Write(output, "<svg not closed", format, 300);
+      ADD_FAILURE() << name << " was drawn";
+    } catch (const TError& error) {
+      EXPECT_EQ(error.GetKind(), TError::Kind::kInput) << name;
+      const std::string expected =
+          "zvx map: " + path + ": cannot draw the picture: ";
+      EXPECT_EQ(std::string(error.what()).rfind(expected, 0), 0u)
+          << error.what();
+    }
+    EXPECT_FALSE(std::ifstream(path).good()) << name << " was left behind";
   }
 }
 
