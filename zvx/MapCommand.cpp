@@ -87,10 +87,24 @@ TMapFigure MakeFigure(TCommandContext& context) {
   }
 
   // Every year of the span must be there: the file's years are one run.
-  int32_t first = list[0]->GetMinYear();
-  int32_t last = list[0]->GetMaxYear();
+  // A patch without populations (one whose name a later patch line took
+  // over, so that its block was filed under that patch) has no years and
+  // cannot tell the span.
+  const TPatch* timed = nullptr;
+  for (const TPatch* patch : list) {
+    if (patch->GetNumYears() > 0) {
+      timed = patch;
+      break;
+    }
+  }
+  if (timed == nullptr) {
+    throw TError(file + ": no patch has populations to draw",
+                 TError::Kind::kInput);
+  }
+  const int32_t first = timed->GetMinYear();
+  const int32_t last = timed->GetMaxYear();
   for (int32_t year : context.options.map_years) {
-    if (!list[0]->HasYear(year)) {
+    if (!timed->HasYear(year)) {
       Usage("--year " + TNumberFormat::Integer(year) + ": " + file +
             " holds the years " + TNumberFormat::Integer(first) + " to " +
             TNumberFormat::Integer(last) +
@@ -132,7 +146,10 @@ TMapFigure MakeFigure(TCommandContext& context) {
     panel.year = year;
     std::vector<TPoint> occupied;
     for (const TPatch* patch : list) {
-      const double population = patch->GetYear(year);
+      // A patch without populations is drawn empty, as the analyses count
+      // it.
+      const double population =
+          patch->GetNumYears() == 0 ? 0.0 : patch->GetYear(year);
       if (!(population >= 0.0) || !std::isfinite(population)) {
         throw TError(file + ": patch '" + patch->GetName() + "' in " +
                          TNumberFormat::Integer(year) + " holds " +

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Commands.h"
+#include "TCentroidTools.h"
 #include "TError.h"
 #include "TRangeTables.h"
 #include "TVariancePartition.h"
@@ -45,14 +46,13 @@ TTable FileMeasures(const std::string& file, const TPatches& patches,
   const auto& last = rates.GetDoubles(rates.ColumnOf("last_year"));
   double span_first = kNA;
   double span_last = kNA;
-  const auto all = patches.GetPatchList();
-  if (!all.empty()) {
-    const std::vector<int32_t> years = all.front()->GetYearList();
-    const auto burn_in = static_cast<std::size_t>(settings.run.burn_in);
-    if (burn_in < years.size()) {
-      span_first = years[burn_in];
-      span_last = years.back();
-    }
+  // The span of every patch, as the rates have it: the first patch may hold
+  // no years (a name given twice leaves a patch without populations).
+  const std::vector<int32_t> years = TCentroidTools::MakeYearList(patches);
+  const auto burn_in = static_cast<std::size_t>(settings.run.burn_in);
+  if (burn_in < years.size()) {
+    span_first = years[burn_in];
+    span_last = years.back();
   }
   using Type = TTable::Type;
   TTable table(

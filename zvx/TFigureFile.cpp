@@ -205,8 +205,17 @@ void TFigureFile::Write(TOutputFile& output, const std::string& svg,
                         Format format, int dpi) {
   std::string bytes;
 #ifdef ZELVATRIX_WITH_RSVG
-  if (format == Format::kPdf) bytes = Pdf(svg);
-  if (format == Format::kPng) bytes = Png(svg, dpi);
+  try {
+    if (format == Format::kPdf) bytes = Pdf(svg);
+    if (format == Format::kPng) bytes = Png(svg, dpi);
+  } catch (const TError& error) {
+    // The library's reason alone (out of memory) does not say which run
+    // and which picture it stopped.
+    if (error.GetKind() != TError::Kind::kInput) throw;
+    throw TError("zvx " + output.GetCommand() + ": " + output.GetName() + ": " +
+                     error.what(),
+                 TError::Kind::kInput);
+  }
 #else
   (void)dpi;
   if (format != Format::kSvg) {

@@ -60,6 +60,11 @@ class TOutputFile {
   // program must write one --output at a time.
   static void RemovePartialOnSignals();
 
+  // The subcommand and the output (the path as typed, or "standard output")
+  // as messages about this output name them.
+  const std::string& GetCommand() const { return command_; }
+  const std::string& GetName() const { return name_; }
+
  private:
   // The failure of the output after a write, from errno `error`.
   [[noreturn]] void Fail(int error) const;
