@@ -62,13 +62,14 @@ std::string InsertAfterFile(const std::string& table, const std::string& header,
 
 TEST(ZvxDesignTest, EveryRowCarriesItsFilesFactors) {
   // Relative names are taken from the design's folder; quoted fields may
-  // hold commas and quotes; CRLF ends rows as LF does; a BOM is not a name.
+  // hold commas and quotes; CRLF ends rows as LF does; a BOM is not a name;
+  // blank lines after the last row hold no file.
   const std::string design =
       DesignFolder("good",
                    "\xEF\xBB\xBFscenario,file,gcm\r\n"
                    "\"warm, high\",runs/rates.mp,g1\r\n"
                    "cool,runs/rates_noisy.mp,\"g\"\"2\"\"\"\r\n"
-                   "cool,runs/quantile.mp,g1\r\n");
+                   "cool,runs/quantile.mp,g1\r\n\r\n\n");
   const fs::path runs = fs::path(design).parent_path() / "runs";
   const std::vector<std::string> factors = {"\"warm, high\",g1",
                                             "cool,\"g\"\"2\"\"\"", "cool,g1"};
@@ -118,6 +119,8 @@ TEST(ZvxDesignTest, BadDesignsAreUsageErrorsNamingRowAndColumn) {
        "row 1 names the column 'a' twice"},
       {"ragged", "file,a\nruns/rates.mp,1\nruns/quantile.mp,1,2\n",
        "row 3 has 3 fields, the header 2"},
+      {"blankmid", "file,a\nruns/rates.mp,1\n\nruns/quantile.mp,1\n",
+       "row 3 has 1 fields, the header 2"},
       {"empty", "file,a\nruns/rates.mp,\n", "row 2, column 'a' is empty"},
       {"repeated", "file,a\nruns/rates.mp,1\nruns/rates.mp,2\n",
        "row 3, column 'file': 'runs/rates.mp' is in row 2 already"},

@@ -72,6 +72,13 @@ std::vector<std::vector<std::string>> Records(const std::string& text,
           " has a quote that is never closed");
   }
   if (field_started || !record.empty()) end_record();
+  // Blank lines after the last row, as editors and hand edits leave them,
+  // hold no file; R and pandas skip them too. A blank line between rows
+  // stays a ragged row: it may be a row lost by mistake.
+  while (records.size() > 1 && records.back().size() == 1 &&
+         records.back().front().empty()) {
+    records.pop_back();
+  }
   return records;
 }
 
