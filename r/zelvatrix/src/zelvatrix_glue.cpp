@@ -30,6 +30,7 @@
 #include "TDesign.h"
 #include "TEnsembleRunner.h"
 #include "TError.h"
+#include "TGroups.h"
 #include "TMPParser.h"
 #include "TMPResults.h"
 #include "TNumberFormat.h"
@@ -40,6 +41,7 @@
 #include "TRiskTables.h"
 #include "TTable.h"
 #include "zelvatrix_r_objects.h"
+#include "zelvatrix_summaries.h"
 
 using r_objects::BadArgument;
 using r_objects::CheckTable;
@@ -203,6 +205,56 @@ TTable ColumnsOf(const std::string& kind) {
   return TRangeTables::EdgesColumns();
 }
 
+// The summary the R code asked for of a table (see zelvatrix_table).
+struct TSummaryRequest {
+  bool wanted = false;
+  std::vector<std::string> factors;
+  // Per file, its value of each factor.
+  std::vector<std::vector<std::string>> rows;
+  std::vector<std::string> by;
+  bool complete_years = false;
+  std::string source;
+  std::string measure;
+};
+
+TSummaryRequest ReadSummary(SEXP list, std::size_t files) {
+  TSummaryRequest request;
+  if (Rf_isNull(list)) return request;
+  request.wanted = true;
+  request.factors = ReadTexts(Element(list, "factors"), "factors");
+  request.by = ReadTexts(Element(list, "by"), "by");
+  request.source = ReadText(Element(list, "source"), "source");
+  request.measure = ReadText(Element(list, "measure"), "measure");
+  InR([&] {
+    request.complete_years =
+        FlagArgument(Element(list, "complete_years"), "complete_years");
+    return R_NilValue;
+  });
+  SEXP values = Element(list, "values");
+  std::vector<std::vector<std::string>> columns;
+  for (std::size_t f = 0; f < request.factors.size(); ++f) {
+    SEXP column = R_NilValue;
+    InR([&] {
+      if (TYPEOF(values) != VECSXP ||
+          XLENGTH(values) != static_cast<R_xlen_t>(request.factors.size())) {
+        BadArgument("values", "a list of one vector per factor");
+      }
+      column = VECTOR_ELT(values, static_cast<R_xlen_t>(f));
+      return R_NilValue;
+    });
+    columns.push_back(ReadTexts(column, "values"));
+    if (columns.back().size() != files) {
+      throw TError("internal error: a factor's values are not one per file",
+                   TError::Kind::kInternal);
+    }
+  }
+  request.rows.assign(files, std::vector<std::string>());
+  for (std::size_t r = 0; r < files; ++r) {
+    for (const auto& column : columns) request.rows[r].push_back(column[r]);
+  }
+  return request;
+}
+
 }  // namespace
 
 // read_mp: the patches, their populations in long form and the resolution
@@ -309,7 +361,8 @@ extern "C" SEXP zelvatrix_read_mp(SEXP file_sexp, SEXP path_sexp,
 extern "C" SEXP zelvatrix_table(SEXP kind_sexp, SEXP files_sexp,
                                 SEXP paths_sexp, SEXP baseline_sexp,
                                 SEXP baseline_path_sexp, SEXP settings_sexp,
-                                SEXP jobs_sexp, SEXP stop_at_first_sexp) {
+                                SEXP jobs_sexp, SEXP stop_at_first_sexp,
+                                SEXP summary_sexp) {
   BEGIN_RCPP
   const std::string kind = ReadText(kind_sexp, "kind");
   const std::vector<std::string> files = ReadTexts(files_sexp, "files");
@@ -317,6 +370,40 @@ extern "C" SEXP zelvatrix_table(SEXP kind_sexp, SEXP files_sexp,
   if (paths.size() != files.size()) {
     throw TError("internal error: `paths` must be as long as `files`",
                  TError::Kind::kInternal);
+  }
+  const TSummaryRequest summary = ReadSummary(summary_sexp, files.size());
+  // The partition of uncertainty measures each file ("measures"); the
+  // other summaries take each file's table or values, per group.
+  const bool partition = kind == "measures";
+  const bool spread = summary.wanted && !partition;
+  if (spread && !summaries::HasSpread(kind)) {
+    throw TError("internal error: no summary of the table '" + kind + "'",
+                 TError::Kind::kInternal);
+  }
+  std::unique_ptr<TGroups> groups;
+  std::vector<std::unique_ptr<summaries::TSpreadBuilder>> spreads;
+  std::unique_ptr<summaries::TPartition> partition_of;
+  TTable header = ColumnsOf(kind);
+  if (spread) {
+    // The refusals of zvx's --group-by, before any file is read.
+    try {
+      groups = std::make_unique<TGroups>(
+          summary.by.empty() ? TGroups::Single(files.size())
+                             : TGroups::Make(summary.factors, summary.rows,
+                                             summary.by, summary.source));
+      header = summaries::MakeSpread(kind, summary.complete_years)->Table();
+      if (!summary.by.empty()) header = groups->WithGroupColumns(header);
+    } catch (const TError& error) {
+      if (error.GetKind() != TError::Kind::kUsage) throw;
+      const std::string message = error.what();
+      return InR([&] { return NewMessage("usage_error", message); });
+    }
+    for (std::size_t g = 0; g < groups->Count(); ++g) {
+      spreads.push_back(summaries::MakeSpread(kind, summary.complete_years));
+    }
+  } else if (partition) {
+    partition_of = std::make_unique<summaries::TPartition>(
+        summary.factors, summary.rows, summary.by, summary.measure);
   }
   const TTableSettings settings = ReadSettings(settings_sexp);
   int jobs_given = 0;
@@ -341,7 +428,7 @@ extern "C" SEXP zelvatrix_table(SEXP kind_sexp, SEXP files_sexp,
   TRangeTables::Use use = TRangeTables::Use::kEdges;
   if (kind == "members" || kind == "years") {
     use = TRangeTables::Use::kSpan;
-  } else if (kind == "rates") {
+  } else if (kind == "rates" || partition) {
     use = TRangeTables::Use::kCompare;
   } else if (kind == "compare") {
     use = TRangeTables::Use::kCompare;
@@ -374,6 +461,8 @@ extern "C" SEXP zelvatrix_table(SEXP kind_sexp, SEXP files_sexp,
         throw error.WithMessage(AsTyped(error.what(), paths[index], file));
       }
       TTable result = TRiskTables::Summary(file, results, start_year);
+      // (The summaries of risk_summary and risk_curves take these tables
+      // as they are.)
       if (kind == "risk_curves") {
         result = TRiskTables::Curves(file, results);
       } else if (kind == "risk_time") {
@@ -390,9 +479,25 @@ extern "C" SEXP zelvatrix_table(SEXP kind_sexp, SEXP files_sexp,
     } catch (const TError& error) {
       throw error.WithMessage(AsTyped(error.what(), paths[index], file));
     }
+    if (partition) {
+      // Not counted among the files without a resolution: a km measure
+      // fails the file instead, and slope needs none.
+      if (summary.measure != "slope" && !patches->IsResolutionKnown()) {
+        throw TError(file + ": no resolution line, so its " + summary.measure +
+                         " is unknown; give the kilometres per map unit "
+                         "with `resolution = KM`, or measure = \"slope\"",
+                     TError::Kind::kInput);
+      }
+      TTable result =
+          summaries::FileMeasures(file, *patches, settings, summary.measure);
+      CheckTable(result, file);
+      return result;
+    }
     if (!patches->IsResolutionKnown()) ++unknown_resolution;
     TTable result = TRangeTables::EdgesColumns();
-    if (kind == "members") {
+    if (spread && (kind == "edges" || kind == "years")) {
+      result = summaries::SpreadValues(kind, file, *patches, settings);
+    } else if (kind == "members") {
       result = TRangeTables::Members(file, *patches, settings);
     } else if (kind == "years") {
       result = TRangeTables::Years(file, *patches, settings);
@@ -414,7 +519,13 @@ extern "C" SEXP zelvatrix_table(SEXP kind_sexp, SEXP files_sexp,
     TEnsembleRunner::Run(
         files.size(), jobs, work, [&](std::size_t index, TFileResult& result) {
           if (result.ok) {
-            table.Append(result.table);
+            if (spread) {
+              spreads[groups->GroupOf(index)]->Add(result.table);
+            } else if (partition) {
+              partition_of->Add(index, result.table);
+            } else {
+              table.Append(result.table);
+            }
           } else {
             failed.push_back(static_cast<int>(index) + 1);
             failures.push_back(result.FileMessage(files[index]));
@@ -428,16 +539,37 @@ extern "C" SEXP zelvatrix_table(SEXP kind_sexp, SEXP files_sexp,
   } catch (const TStopRun&) {
     // The failure or the interrupt is reported below.
   }
+  // The summaries of the files that succeeded; a failed file belongs to
+  // no group.
+  std::vector<std::string> notes;
+  bool unbalanced = false;
+  if (spread) {
+    table = header;
+    for (std::size_t g = 0; g < spreads.size(); ++g) {
+      const TTable part = spreads[g]->Table();
+      table.Append(summary.by.empty() ? part : groups->WithGroup(part, g));
+    }
+  } else if (partition) {
+    try {
+      table = partition_of->Table(&notes, &unbalanced);
+    } catch (const TError& error) {
+      if (error.GetKind() != TError::Kind::kUsage) throw;
+      const std::string message = error.what();
+      return InR([&] { return NewMessage("usage_error", message); });
+    }
+  }
   // At most the number of files, which came from one R vector: it fits.
   const std::vector<std::size_t> unknown = {unknown_resolution.load()};
   return InR([&] {
-    SEXP out = PROTECT(NewList(
-        {"table", "failed", "failures", "interrupted", "unknown_resolution"}));
+    SEXP out = PROTECT(NewList({"table", "failed", "failures", "interrupted",
+                                "unknown_resolution", "notes", "unbalanced"}));
     SET_VECTOR_ELT(out, 0, NewDataFrame(table));
     SET_VECTOR_ELT(out, 1, NewIntegers(failed));
     SET_VECTOR_ELT(out, 2, NewTexts(failures));
     SET_VECTOR_ELT(out, 3, NewFlag(interrupted));
     SET_VECTOR_ELT(out, 4, NewIntegers(unknown));
+    SET_VECTOR_ELT(out, 5, NewTexts(notes));
+    SET_VECTOR_ELT(out, 6, NewFlag(unbalanced));
     UNPROTECT(1);
     return out;
   });
@@ -578,7 +710,7 @@ namespace {
 
 const R_CallMethodDef kCallMethods[] = {
     {"zelvatrix_read_mp", reinterpret_cast<DL_FUNC>(&zelvatrix_read_mp), 3},
-    {"zelvatrix_table", reinterpret_cast<DL_FUNC>(&zelvatrix_table), 8},
+    {"zelvatrix_table", reinterpret_cast<DL_FUNC>(&zelvatrix_table), 9},
     {"zelvatrix_shortest", reinterpret_cast<DL_FUNC>(&zelvatrix_shortest), 1},
     {"zelvatrix_columns", reinterpret_cast<DL_FUNC>(&zelvatrix_columns), 1},
     {"zelvatrix_design", reinterpret_cast<DL_FUNC>(&zelvatrix_design), 2},
