@@ -110,10 +110,23 @@ fixtures=()
 for name in risk.mp risk_summary.csv risk_curves.csv risk_time.csv \
   risk_occupancy.csv rates_noisy.mp drift.mp partition_a_g1.mp \
   partition_a_g2.mp partition_b_g1.mp partition_b_g2.mp \
-  partition_design.csv partition_slope.csv; do
+  partition_design.csv partition_slope.csv band2.mp rates.mp \
+  quantile.mp compare_design.csv compare_paired.csv; do
   fixtures+=("tests/data/zvx/$name")
 done
-sync tests/testthat/data '' '*.mp|*.csv' "${fixtures[@]}"
+sync tests/testthat/data 'band_1.mp' '*.mp|*.csv' "${fixtures[@]}"
+# A comma is not among the characters of a portable file name in a
+# package: the baseline of the paired compare, band,1.mp, goes in as
+# band_1.mp, and the test puts the comma back.
+if ! cmp -s "$root/tests/data/zvx/band,1.mp" "$package/tests/testthat/data/band_1.mp"; then
+  if ((check)); then
+    echo "r/zelvatrix/tests/testthat/data/band_1.mp: missing or stale copy of tests/data/zvx/band,1.mp" >&2
+    stale=1
+  else
+    cp "$root/tests/data/zvx/band,1.mp" "$package/tests/testthat/data/band_1.mp"
+    changed=1
+  fi
+fi
 
 # The 2 x 2 x 2 study (scenario, climate model, replicate) with its
 # hand-worked tables, in a folder of its own as its design names its files

@@ -70,13 +70,84 @@ compare_scenarios <- function(baseline, files = NULL, start_year = 1,
                               resolution = NULL,
                               edge_rule = c("centroid", "quantile"),
                               occupied_above = 0, jobs = NULL,
-                              on_error = c("stop", "warn"), design = NULL) {
-  baseline <- check_file_name(baseline, "baseline")
+                              on_error = c("stop", "warn"), design = NULL,
+                              pair_by = NULL) {
+  # A named value, c(scenario = "A"), names the baseline runs of a design:
+  # each run is compared with its own partner among them.
+  paired <- !is.null(names(baseline))
+  if (!paired) baseline <- check_file_name(baseline, "baseline")
   settings <- table_settings(start_year, axis, share, burn_in, clean, smooth,
                              if (missing(window)) NULL else window,
                              weighted, y_down, resolution, edge_rule,
                              occupied_above)
-  run_table("compare", files, design, baseline, settings, jobs, on_error)
+  if (!paired) {
+    if (!is.null(pair_by)) {
+      stop(paste0("`pair_by` needs a baseline of the design, such as ",
+                  "`baseline = c(scenario = \"A\")`"), call. = FALSE)
+    }
+    return(run_table("compare", files, design, baseline, settings, jobs,
+                     on_error))
+  }
+  compare_pairs(baseline, pair_by, files, design, settings, jobs, on_error)
+}
+
+# compare_scenarios with `baseline = c(COLUMN = VALUE)`: every run of the
+# design whose COLUMN is not VALUE against its partner, the one run whose
+# COLUMN is VALUE and whose `pair_by` columns (default: every other
+# factor) hold its own values, as zvx compare --design --baseline does.
+compare_pairs <- function(baseline, pair_by, files, design, settings, jobs,
+                          on_error) {
+  if (is.factor(baseline)) baseline <- stats::setNames(as.character(baseline),
+                                                       names(baseline))
+  if (!is.character(baseline) || length(baseline) != 1L || is.na(baseline) ||
+      is.na(names(baseline)) || names(baseline) == "") {
+    bad_argument("baseline", paste0("one MP file, or one named value such ",
+                                    "as c(scenario = \"A\")"), baseline)
+  }
+  if (is.null(design)) {
+    stop(paste0("`baseline = c(", names(baseline), " = ...)` needs `design`: ",
+                "the baseline runs are among its rows"), call. = FALSE)
+  }
+  if (!is.null(files)) {
+    stop("give the MP files by `files` or by `design`, not both",
+         call. = FALSE)
+  }
+  if (!is.null(pair_by)) {
+    if (is.factor(pair_by)) pair_by <- as.character(pair_by)
+    if (!is.character(pair_by) || anyNA(pair_by)) {
+      bad_argument("pair_by", "NULL or the names of factor columns", pair_by)
+    }
+    pair_by <- enc2native(pair_by)
+  }
+  design <- read_design(design)
+  check_factor_names(design, "compare")
+  factors <- setdiff(names(design), "file")
+  column <- enc2native(names(baseline))
+  value <- enc2native(unname(baseline))
+  pairs <- .Call(C_zelvatrix_pairs, factors,
+                 unname(lapply(factors, function(f) design[[f]])), column,
+                 value, pair_by, design$file)
+  if (!is.null(pairs$error)) {
+    argument <- sub(":.*", "", pairs$error)
+    given <- if (argument == "pair_by") paste(pair_by, collapse = ",") else
+      paste0(column, "=", value)
+    # As zvx: the design is named where the baseline value was sought.
+    stop(sprintf("`%s` '%s': %s%s", argument, given,
+                 sub("^[a-z_]+:", "", pairs$error),
+                 if (argument == "baseline") {
+                   paste0(" in ", attr(design, "where"))
+                 } else {
+                   ""
+                 }), call. = FALSE)
+  }
+  compared <- which(is.na(pairs$partner) | pairs$partner != 0L)
+  partners <- ifelse(is.na(pairs$partner[compared]), "",
+                     design$file[pmax(pairs$partner[compared], 1L)])
+  partners[is.na(pairs$partner[compared])] <- ""
+  run_table("compare_paired", NULL, design,
+            list(files = partners, paths = path.expand(partners),
+                 refusals = pairs$refusal[compared]),
+            settings, jobs, on_error, rows = compared)
 }
 
 # Rates are fitted to the positions as they are: there is no smoothing.
@@ -136,7 +207,7 @@ shortest_text <- function(x) .Call(C_zelvatrix_shortest, as.double(x))
 # (from ensemble_request, or the partition's), the summary across the
 # files instead, per group of the design's columns `summary$by`.
 run_table <- function(kind, files, design, baseline, settings, jobs,
-                      on_error, summary = NULL) {
+                      on_error, summary = NULL, rows = NULL) {
   if (!is.null(design)) {
     if (!is.null(files)) {
       stop("give the MP files by `files` or by `design`, not both",
@@ -144,7 +215,7 @@ run_table <- function(kind, files, design, baseline, settings, jobs,
     }
     design <- read_design(design)
     if (kind != "measures") check_factor_names(design, kind)
-    files <- design$file
+    files <- if (is.null(rows)) design$file else design$file[rows]
   } else if (is.null(files)) {
     stop("give the MP files by `files` or by `design`", call. = FALSE)
   }
@@ -162,7 +233,8 @@ run_table <- function(kind, files, design, baseline, settings, jobs,
       attr(design, "where")
   }
   result <- .Call(C_zelvatrix_table, kind, files, path.expand(files),
-                  baseline, if (!is.null(baseline)) path.expand(baseline),
+                  baseline,
+                  if (is.character(baseline)) path.expand(baseline),
                   settings, jobs, on_error == "stop", summary)
   if (!is.null(result$usage_error)) {
     what <- if (kind == "measures") "`by`" else "`group_by`"

@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "TBaselinePairs.h"
 #include "TDesign.h"
 #include "TEnsembleRunner.h"
 #include "TError.h"
@@ -197,7 +198,9 @@ TTable ColumnsOf(const std::string& kind) {
   if (kind == "members") return TRangeTables::MembersColumns();
   if (kind == "years") return TRangeTables::YearsColumns();
   if (kind == "rates") return TRangeTables::RatesColumns();
-  if (kind == "compare") return TRangeTables::CompareColumns();
+  if (kind == "compare" || kind == "compare_paired") {
+    return TRangeTables::CompareColumns();
+  }
   if (kind == "risk_summary") return TRiskTables::SummaryColumns();
   if (kind == "risk_curves") return TRiskTables::CurvesColumns();
   if (kind == "risk_time") return TRiskTables::TimeColumns();
@@ -430,6 +433,26 @@ extern "C" SEXP zelvatrix_table(SEXP kind_sexp, SEXP files_sexp,
     use = TRangeTables::Use::kSpan;
   } else if (kind == "rates" || partition) {
     use = TRangeTables::Use::kCompare;
+  }
+  // Paired compare: each file against its own partner, read by the file's
+  // job as zvx compare --design does, so that memory stays bounded by the
+  // jobs in flight; a file without one partner fails with its refusal.
+  const bool paired = kind == "compare_paired";
+  std::vector<std::string> partner_files;
+  std::vector<std::string> partner_paths;
+  std::vector<std::string> refusals;
+  if (paired) {
+    use = TRangeTables::Use::kCompare;
+    table = TRangeTables::CompareColumns();
+    partner_files = ReadTexts(Element(baseline_sexp, "files"), "files");
+    partner_paths = ReadTexts(Element(baseline_sexp, "paths"), "paths");
+    refusals = ReadTexts(Element(baseline_sexp, "refusals"), "refusals");
+    if (partner_files.size() != files.size() ||
+        partner_paths.size() != files.size() ||
+        refusals.size() != files.size()) {
+      throw TError("internal error: not one partner per file",
+                   TError::Kind::kInternal);
+    }
   } else if (kind == "compare") {
     use = TRangeTables::Use::kCompare;
     baseline = ReadText(baseline_sexp, "baseline");
@@ -473,6 +496,19 @@ extern "C" SEXP zelvatrix_table(SEXP kind_sexp, SEXP files_sexp,
       CheckTable(result, file);
       return result;
     }
+    std::unique_ptr<TPatches> reference;
+    if (paired) {
+      if (!refusals[index].empty()) {
+        throw TError(refusals[index], TError::Kind::kInput);
+      }
+      try {
+        reference = TRangeTables::Prepare(partner_paths[index], settings, use);
+      } catch (const TError& error) {
+        throw error.WithMessage(
+            file + ": its baseline failed: " +
+            AsTyped(error.what(), partner_paths[index], partner_files[index]));
+      }
+    }
     std::unique_ptr<TPatches> patches;
     try {
       patches = TRangeTables::Prepare(paths[index], settings, use);
@@ -505,6 +541,9 @@ extern "C" SEXP zelvatrix_table(SEXP kind_sexp, SEXP files_sexp,
       result = TRangeTables::Rates(file, *patches, settings);
     } else if (kind == "compare") {
       result = TRangeTables::Compare(baseline, *baseline_patches, file,
+                                     *patches, settings);
+    } else if (paired) {
+      result = TRangeTables::Compare(partner_files[index], *reference, file,
                                      *patches, settings);
     } else {
       result = TRangeTables::Edges(file, *patches, settings);
@@ -685,6 +724,107 @@ extern "C" SEXP zelvatrix_design(SEXP design_sexp, SEXP path_sexp) {
   END_RCPP
 }
 
+// The partners of a paired compare (TBaselinePairs): the design's factor
+// names `factors` and their values `values` (one character vector per
+// factor, one value per file), the baseline column and value, and the
+// pairing columns `pair_by` (NULL: every factor but the baseline column).
+// Returns list(partner = per file the position (from 1) of its partner,
+// 0 for a baseline file and NA for one without one partner, refusal = per
+// file the message of its failure, "" for none), or list(error = the
+// message naming `baseline` or `pair_by` as given, without the design).
+extern "C" SEXP zelvatrix_pairs(SEXP factors_sexp, SEXP values_sexp,
+                                SEXP column_sexp, SEXP value_sexp,
+                                SEXP pair_by_sexp, SEXP files_sexp) {
+  BEGIN_RCPP
+  const std::vector<std::string> factors = ReadTexts(factors_sexp, "factors");
+  const std::vector<std::string> files = ReadTexts(files_sexp, "files");
+  const std::string column = ReadText(column_sexp, "column");
+  const std::string value = ReadText(value_sexp, "value");
+  bool default_pairs = false;
+  InR([&] {
+    default_pairs = Rf_isNull(pair_by_sexp);
+    if (TYPEOF(values_sexp) != VECSXP ||
+        XLENGTH(values_sexp) != static_cast<R_xlen_t>(factors.size())) {
+      BadArgument("values", "a list of one vector per factor");
+    }
+    return R_NilValue;
+  });
+  const std::vector<std::string> pair_by =
+      default_pairs ? TBaselinePairs::DefaultPairBy(factors, column)
+                    : ReadTexts(pair_by_sexp, "pair_by");
+  std::vector<std::vector<std::string>> rows(files.size());
+  for (std::size_t f = 0; f < factors.size(); ++f) {
+    SEXP values = R_NilValue;
+    InR([&] {
+      values = VECTOR_ELT(values_sexp, static_cast<R_xlen_t>(f));
+      return R_NilValue;
+    });
+    const std::vector<std::string> column_values = ReadTexts(values, "values");
+    if (column_values.size() != files.size()) {
+      throw TError("internal error: a factor's values are not one per file",
+                   TError::Kind::kInternal);
+    }
+    for (std::size_t r = 0; r < files.size(); ++r) {
+      rows[r].push_back(column_values[r]);
+    }
+  }
+  std::string failure;
+  std::vector<TBaselinePairs::Pairing> pairings;
+  try {
+    TBaselinePairs::CheckPairBy(factors, column, pair_by);
+  } catch (const TError& error) {
+    failure = "pair_by:" + std::string(error.what());
+  }
+  if (failure.empty()) {
+    try {
+      pairings = TBaselinePairs::Pair(factors, rows, column, value, pair_by);
+    } catch (const TError& error) {
+      if (error.GetKind() != TError::Kind::kUsage) throw;
+      failure = "baseline:" + std::string(error.what());
+    }
+  }
+  if (!failure.empty()) {
+    return InR([&] { return NewMessage("error", failure); });
+  }
+  using Kind = TBaselinePairs::Pairing::Kind;
+  // The refusals as zvx words them, naming the run by its factors.
+  const std::string wanted = column + "=" + value;
+  std::vector<int> partner(files.size(), 0);
+  std::vector<std::string> refusals(files.size());
+  for (std::size_t r = 0; r < files.size(); ++r) {
+    const TBaselinePairs::Pairing& pairing = pairings[r];
+    const std::string self =
+        files[r] + ": " + TBaselinePairs::Describe(factors, rows[r], factors);
+    const std::string partner_values =
+        wanted + (pair_by.empty() ? ""
+                                  : ", " + TBaselinePairs::Describe(
+                                               factors, rows[r], pair_by));
+    if (pairing.kind == Kind::kPaired) {
+      partner[r] = static_cast<int>(pairing.partners.front()) + 1;
+    } else if (pairing.kind == Kind::kNoPartner) {
+      partner[r] = NA_INTEGER;
+      refusals[r] = self + ": no baseline, no file has " + partner_values;
+    } else if (pairing.kind == Kind::kSeveralPartners) {
+      partner[r] = NA_INTEGER;
+      std::string names;
+      for (const std::size_t other : pairing.partners) {
+        names += (names.empty() ? "'" : ", '") + files[other] + "'";
+      }
+      refusals[r] = self + ": " + std::to_string(pairing.partners.size()) +
+                    " baselines have " + partner_values + " (" + names +
+                    "); name the columns that tell them apart with `pair_by`";
+    }
+  }
+  return InR([&] {
+    SEXP out = PROTECT(NewList({"partner", "refusal"}));
+    SET_VECTOR_ELT(out, 0, NewIntegers(partner));
+    SET_VECTOR_ELT(out, 1, NewTexts(refusals));
+    UNPROTECT(1);
+    return out;
+  });
+  END_RCPP
+}
+
 // How the package was built: whether `configure` found that the compiler
 // takes -ffp-contract=off and compiled the library with it (see
 // src/Makevars.in), without which a compiler may fuse a*b+c on hardware
@@ -714,6 +854,7 @@ const R_CallMethodDef kCallMethods[] = {
     {"zelvatrix_shortest", reinterpret_cast<DL_FUNC>(&zelvatrix_shortest), 1},
     {"zelvatrix_columns", reinterpret_cast<DL_FUNC>(&zelvatrix_columns), 1},
     {"zelvatrix_design", reinterpret_cast<DL_FUNC>(&zelvatrix_design), 2},
+    {"zelvatrix_pairs", reinterpret_cast<DL_FUNC>(&zelvatrix_pairs), 6},
     {"zelvatrix_build_info", reinterpret_cast<DL_FUNC>(&zelvatrix_build_info),
      0},
     {nullptr, nullptr, 0}};
