@@ -255,9 +255,10 @@ run_table <- function(kind, files, design, baseline, settings, jobs,
   if (result$unknown_resolution > 0L) {
     signal_unknown_resolution(result$unknown_resolution)
   }
-  if (!is.null(summary)) {
+  if (kind == "measures") {
     return(structure(result$table, notes = result$notes))
   }
+  if (!is.null(summary)) return(result$table)
   if (is.null(design)) result$table else with_factors(result$table, design)
 }
 
