@@ -27,8 +27,6 @@
 #include <thread>
 #include <vector>
 
-#include "TBaselinePairs.h"
-#include "TDesign.h"
 #include "TEnsembleRunner.h"
 #include "TError.h"
 #include "TGroups.h"
@@ -44,6 +42,7 @@
 #include "zelvatrix_r_objects.h"
 #include "zelvatrix_summaries.h"
 
+using r_objects::AsTyped;
 using r_objects::BadArgument;
 using r_objects::CheckTable;
 using r_objects::CheckText;
@@ -60,47 +59,11 @@ using r_objects::NewIntegers;
 using r_objects::NewList;
 using r_objects::NewMessage;
 using r_objects::NewTexts;
+using r_objects::ReadText;
+using r_objects::ReadTexts;
 using r_objects::StringArgument;
 
 namespace {
-
-// The R code opens `path`, its `file` with "~" expanded, but the user
-// typed `file`: the messages name it so, wherever the library put the path.
-std::string AsTyped(std::string message, const std::string& path,
-                    const std::string& file) {
-  if (path == file || path.empty()) return message;
-  for (std::size_t at = message.find(path); at != std::string::npos;
-       at = message.find(path, at + file.size())) {
-    message.replace(at, path.size(), file);
-  }
-  return message;
-}
-
-// The arguments' texts, read in place by InR and copied here, where a
-// failed allocation is a C++ exception.
-std::vector<std::string> ReadTexts(SEXP x, const char* name) {
-  std::vector<const char*> texts;
-  if (TYPEOF(x) == STRSXP) texts.resize(static_cast<std::size_t>(XLENGTH(x)));
-  InR([&] {
-    if (TYPEOF(x) != STRSXP) BadArgument(name, "a character vector");
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-      SEXP text = STRING_ELT(x, static_cast<R_xlen_t>(i));
-      if (text == NA_STRING) BadArgument(name, "without NA");
-      texts[i] = CHAR(text);
-    }
-    return R_NilValue;
-  });
-  return std::vector<std::string>(texts.begin(), texts.end());
-}
-
-std::string ReadText(SEXP x, const char* name) {
-  const char* text = nullptr;
-  InR([&] {
-    text = StringArgument(x, name);
-    return R_NilValue;
-  });
-  return text;
-}
 
 // The settings of the list the R code made; the R code has checked every
 // value already, in the ranges zvx accepts.
@@ -179,20 +142,6 @@ bool Interrupted() { return R_ToplevelExec(CheckInterrupt, nullptr) == FALSE; }
 // Thrown from the deliver callback to end a run early.
 struct TStopRun {};
 
-// That R can hold every text of `design`: a NUL byte in a cell is a
-// refused table, named as typed.
-void CheckDesignTexts(const TDesign& design, const std::string& name) {
-  for (const std::string& factor : design.Factors()) {
-    CheckText(factor, "column", name);
-  }
-  for (const std::string& file : design.Files()) {
-    CheckText(file, "file", name);
-    for (const std::string& value : design.ValuesOf(file)) {
-      CheckText(value, "value", name);
-    }
-  }
-}
-
 // The empty table of `kind` (see zelvatrix_table), its columns typed.
 TTable ColumnsOf(const std::string& kind) {
   if (kind == "members") return TRangeTables::MembersColumns();
@@ -259,94 +208,6 @@ TSummaryRequest ReadSummary(SEXP list, std::size_t files) {
 }
 
 }  // namespace
-
-// read_mp: the patches, their populations in long form and the resolution
-// (NA when the file has no resolution line); or list(error = the message)
-// when the file fails.
-extern "C" SEXP zelvatrix_read_mp(SEXP file_sexp, SEXP path_sexp,
-                                  SEXP start_year_sexp) {
-  BEGIN_RCPP
-  const std::string file = ReadText(file_sexp, "file");
-  const std::string path = ReadText(path_sexp, "path");
-  int start_year = 0;
-  InR([&] {
-    start_year = IntegerArgument(start_year_sexp, "start_year");
-    return R_NilValue;
-  });
-  std::unique_ptr<TPatches> patches;
-  std::vector<const TPatch*> list;
-  std::string failure;
-  try {
-    patches = TMPParser::LoadMP(path, start_year);
-  } catch (const TError& error) {
-    failure = AsTyped(error.what(), path, file);
-  }
-  if (patches) {
-    list = patches->GetPatchList();
-    try {
-      for (const TPatch* patch : list) {
-        CheckText(patch->GetName(), "patch", file);
-      }
-    } catch (const TError& error) {
-      failure = error.what();
-    }
-  }
-  if (!failure.empty()) {
-    return InR([&] { return NewMessage("error", failure); });
-  }
-  std::vector<std::string> names;
-  std::vector<double> xs;
-  std::vector<double> ys;
-  // The population rows name their patch by its position in `names`.
-  std::vector<std::size_t> row_patches;
-  std::vector<int32_t> years;
-  std::vector<double> populations;
-  for (std::size_t p = 0; p < list.size(); ++p) {
-    const TPatch& patch = *list[p];
-    names.push_back(patch.GetName());
-    xs.push_back(patch.GetX());
-    ys.push_back(patch.GetY());
-    const std::vector<int32_t> patch_years = patch.GetYearList();
-    const std::vector<double>& values = patch.GetPopulations();
-    for (std::size_t k = 0; k < patch_years.size(); ++k) {
-      row_patches.push_back(p);
-      years.push_back(patch_years[k]);
-      populations.push_back(values[k]);
-    }
-  }
-  // A file without a resolution line has none: NA, not the 1 that the
-  // report assumes, so that no map unit passes for a kilometre.
-  const std::vector<double> resolution = {
-      patches->IsResolutionKnown() ? patches->GetResolution()
-                                   : std::numeric_limits<double>::quiet_NaN()};
-  return InR([&] {
-    SEXP out = PROTECT(NewList({"patches", "populations", "resolution"}));
-    SEXP patch_frame = NewList({"patch", "x", "y"});
-    SET_VECTOR_ELT(out, 0, patch_frame);
-    SEXP patch_names = NewTexts(names);
-    SET_VECTOR_ELT(patch_frame, 0, patch_names);
-    SET_VECTOR_ELT(patch_frame, 1, NewDoubles(xs));
-    SET_VECTOR_ELT(patch_frame, 2, NewDoubles(ys));
-    MakeDataFrame(patch_frame, names.size());
-    SEXP population_frame = NewList({"patch", "year", "population"});
-    SET_VECTOR_ELT(out, 1, population_frame);
-    SEXP row_names =
-        Rf_allocVector(STRSXP, static_cast<R_xlen_t>(row_patches.size()));
-    SET_VECTOR_ELT(population_frame, 0, row_names);
-    for (std::size_t r = 0; r < row_patches.size(); ++r) {
-      SET_STRING_ELT(
-          row_names, static_cast<R_xlen_t>(r),
-          STRING_ELT(patch_names, static_cast<R_xlen_t>(row_patches[r])));
-    }
-    SET_VECTOR_ELT(population_frame, 1, NewIntegers(years));
-    SET_VECTOR_ELT(population_frame, 2, NewDoubles(populations));
-    MakeDataFrame(population_frame, populations.size());
-    SET_VECTOR_ELT(out, 2, NewDoubles(resolution));
-    UNPROTECT(1);
-    return out;
-  });
-  END_RCPP
-}
 
 // One of the tables for `files` (opened as `paths`, their names with "~"
 // expanded), `kind` naming it: "edges", "members", "years", "rates",
@@ -657,174 +518,6 @@ extern "C" SEXP zelvatrix_columns(SEXP kind_sexp) {
   END_RCPP
 }
 
-// The design table `design` (opened as `path`, its name with "~"
-// expanded), read by zvx's own reader with zvx's rules: list(factors =
-// the factor columns' names, files = the files in row order, each as it is
-// opened, relative names taken from the table's folder as typed, values =
-// one character vector per factor), or list(error = the message) when
-// the table is refused. Messages name the table as typed.
-extern "C" SEXP zelvatrix_design(SEXP design_sexp, SEXP path_sexp) {
-  BEGIN_RCPP
-  const std::string design_name = ReadText(design_sexp, "design");
-  const std::string path = ReadText(path_sexp, "path");
-  TDesign design;
-  try {
-    design = TDesign::Load(path);
-  } catch (const TError& error) {
-    // zvx names its option; here the argument names the table.
-    std::string message = AsTyped(error.what(), path, design_name);
-    const std::string option = "--design ";
-    if (message.compare(0, option.size(), option) == 0) {
-      message.replace(0, option.size(), "design table ");
-    }
-    return InR([&] { return NewMessage("error", message); });
-  }
-  // The reader joins the folder of `path` to a relative name; the R user
-  // typed the folder of `design`, which differs when "~" was expanded.
-  const std::size_t path_slash = path.rfind('/');
-  const std::size_t name_slash = design_name.rfind('/');
-  const std::string path_folder =
-      path_slash == std::string::npos ? "" : path.substr(0, path_slash + 1);
-  const std::string name_folder = name_slash == std::string::npos
-                                      ? ""
-                                      : design_name.substr(0, name_slash + 1);
-  std::vector<std::string> files;
-  std::vector<std::vector<std::string>> values(design.Factors().size());
-  std::string failure;
-  try {
-    CheckDesignTexts(design, design_name);
-  } catch (const TError& error) {
-    failure = error.what();
-  }
-  if (!failure.empty()) {
-    return InR([&] { return NewMessage("error", failure); });
-  }
-  for (const std::string& file : design.Files()) {
-    std::string typed = file;
-    if (path_folder != name_folder &&
-        file.compare(0, path_folder.size(), path_folder) == 0) {
-      typed = name_folder + file.substr(path_folder.size());
-    }
-    files.push_back(typed);
-    const std::vector<std::string>& row = design.ValuesOf(file);
-    for (std::size_t f = 0; f < row.size(); ++f) values[f].push_back(row[f]);
-  }
-  return InR([&] {
-    SEXP out = PROTECT(NewList({"factors", "files", "values"}));
-    SET_VECTOR_ELT(out, 0, NewTexts(design.Factors()));
-    SET_VECTOR_ELT(out, 1, NewTexts(files));
-    SEXP columns = Rf_allocVector(VECSXP, static_cast<R_xlen_t>(values.size()));
-    SET_VECTOR_ELT(out, 2, columns);
-    for (std::size_t f = 0; f < values.size(); ++f) {
-      SET_VECTOR_ELT(columns, static_cast<R_xlen_t>(f), NewTexts(values[f]));
-    }
-    UNPROTECT(1);
-    return out;
-  });
-  END_RCPP
-}
-
-// The partners of a paired compare (TBaselinePairs): the design's factor
-// names `factors` and their values `values` (one character vector per
-// factor, one value per file), the baseline column and value, and the
-// pairing columns `pair_by` (NULL: every factor but the baseline column).
-// Returns list(partner = per file the position (from 1) of its partner,
-// 0 for a baseline file and NA for one without one partner, refusal = per
-// file the message of its failure, "" for none), or list(error = the
-// message naming `baseline` or `pair_by` as given, without the design).
-extern "C" SEXP zelvatrix_pairs(SEXP factors_sexp, SEXP values_sexp,
-                                SEXP column_sexp, SEXP value_sexp,
-                                SEXP pair_by_sexp, SEXP files_sexp) {
-  BEGIN_RCPP
-  const std::vector<std::string> factors = ReadTexts(factors_sexp, "factors");
-  const std::vector<std::string> files = ReadTexts(files_sexp, "files");
-  const std::string column = ReadText(column_sexp, "column");
-  const std::string value = ReadText(value_sexp, "value");
-  bool default_pairs = false;
-  InR([&] {
-    default_pairs = Rf_isNull(pair_by_sexp);
-    if (TYPEOF(values_sexp) != VECSXP ||
-        XLENGTH(values_sexp) != static_cast<R_xlen_t>(factors.size())) {
-      BadArgument("values", "a list of one vector per factor");
-    }
-    return R_NilValue;
-  });
-  const std::vector<std::string> pair_by =
-      default_pairs ? TBaselinePairs::DefaultPairBy(factors, column)
-                    : ReadTexts(pair_by_sexp, "pair_by");
-  std::vector<std::vector<std::string>> rows(files.size());
-  for (std::size_t f = 0; f < factors.size(); ++f) {
-    SEXP values = R_NilValue;
-    InR([&] {
-      values = VECTOR_ELT(values_sexp, static_cast<R_xlen_t>(f));
-      return R_NilValue;
-    });
-    const std::vector<std::string> column_values = ReadTexts(values, "values");
-    if (column_values.size() != files.size()) {
-      throw TError("internal error: a factor's values are not one per file",
-                   TError::Kind::kInternal);
-    }
-    for (std::size_t r = 0; r < files.size(); ++r) {
-      rows[r].push_back(column_values[r]);
-    }
-  }
-  std::string failure;
-  std::vector<TBaselinePairs::Pairing> pairings;
-  try {
-    TBaselinePairs::CheckPairBy(factors, column, pair_by);
-  } catch (const TError& error) {
-    failure = "pair_by:" + std::string(error.what());
-  }
-  if (failure.empty()) {
-    try {
-      pairings = TBaselinePairs::Pair(factors, rows, column, value, pair_by);
-    } catch (const TError& error) {
-      if (error.GetKind() != TError::Kind::kUsage) throw;
-      failure = "baseline:" + std::string(error.what());
-    }
-  }
-  if (!failure.empty()) {
-    return InR([&] { return NewMessage("error", failure); });
-  }
-  using Kind = TBaselinePairs::Pairing::Kind;
-  // The refusals as zvx words them, naming the run by its factors.
-  const std::string wanted = column + "=" + value;
-  std::vector<int> partner(files.size(), 0);
-  std::vector<std::string> refusals(files.size());
-  for (std::size_t r = 0; r < files.size(); ++r) {
-    const TBaselinePairs::Pairing& pairing = pairings[r];
-    const std::string self =
-        files[r] + ": " + TBaselinePairs::Describe(factors, rows[r], factors);
-    const std::string partner_values =
-        wanted + (pair_by.empty() ? ""
-                                  : ", " + TBaselinePairs::Describe(
-                                               factors, rows[r], pair_by));
-    if (pairing.kind == Kind::kPaired) {
-      partner[r] = static_cast<int>(pairing.partners.front()) + 1;
-    } else if (pairing.kind == Kind::kNoPartner) {
-      partner[r] = NA_INTEGER;
-      refusals[r] = self + ": no baseline, no file has " + partner_values;
-    } else if (pairing.kind == Kind::kSeveralPartners) {
-      partner[r] = NA_INTEGER;
-      std::string names;
-      for (const std::size_t other : pairing.partners) {
-        names += (names.empty() ? "'" : ", '") + files[other] + "'";
-      }
-      refusals[r] = self + ": " + std::to_string(pairing.partners.size()) +
-                    " baselines have " + partner_values + " (" + names +
-                    "); name the columns that tell them apart with `pair_by`";
-    }
-  }
-  return InR([&] {
-    SEXP out = PROTECT(NewList({"partner", "refusal"}));
-    SET_VECTOR_ELT(out, 0, NewIntegers(partner));
-    SET_VECTOR_ELT(out, 1, NewTexts(refusals));
-    UNPROTECT(1);
-    return out;
-  });
-  END_RCPP
-}
-
 // How the package was built: whether `configure` found that the compiler
 // takes -ffp-contract=off and compiled the library with it (see
 // src/Makevars.in), without which a compiler may fuse a*b+c on hardware
@@ -845,6 +538,15 @@ extern "C" SEXP zelvatrix_build_info() {
   });
   END_RCPP
 }
+
+// In zelvatrix_read_glue.cpp.
+extern "C" SEXP zelvatrix_read_mp(SEXP file_sexp, SEXP path_sexp,
+                                  SEXP start_year_sexp);
+// In zelvatrix_design_glue.cpp.
+extern "C" SEXP zelvatrix_design(SEXP design_sexp, SEXP path_sexp);
+extern "C" SEXP zelvatrix_pairs(SEXP factors_sexp, SEXP values_sexp,
+                                SEXP column_sexp, SEXP value_sexp,
+                                SEXP pair_by_sexp, SEXP files_sexp);
 
 namespace {
 
