@@ -141,9 +141,10 @@ compare_pairs <- function(baseline, pair_by, files, design, settings, jobs,
                  }), call. = FALSE)
   }
   compared <- which(is.na(pairs$partner) | pairs$partner != 0L)
-  partners <- ifelse(is.na(pairs$partner[compared]), "",
-                     design$file[pmax(pairs$partner[compared], 1L)])
-  partners[is.na(pairs$partner[compared])] <- ""
+  # A run without one partner has none here; it fails with its refusal.
+  partners <- rep("", length(compared))
+  found <- !is.na(pairs$partner[compared])
+  partners[found] <- design$file[pairs$partner[compared][found]]
   run_table("compare_paired", NULL, design,
             list(files = partners, paths = path.expand(partners),
                  refusals = pairs$refusal[compared]),
