@@ -3,8 +3,10 @@
 # that the package folder alone installs (R CMD INSTALL r/zelvatrix, the
 # tarball of R CMD build, or an install from the repository that fetches
 # only that folder), yet nothing is kept by hand in two places:
-#   - every header and source of src/ but the Zelvatrix driver, and zvx's
-#     design table reader (zvx/TDesign.*), into r/zelvatrix/src/;
+#   - every header and source of src/ but the Zelvatrix driver, zvx's
+#     design table reader (zvx/TDesign.*) and what zvx's ensemble summaries
+#     are made of (zvx/TEnsembleValues.*, zvx/TCurveGrid.*), into
+#     r/zelvatrix/src/;
 #   - the bundled examples, examples/*.mp, into r/zelvatrix/inst/extdata/;
 #   - the test fixtures the package's tests read, with their hand-worked
 #     tables, into r/zelvatrix/tests/testthat/data/, so that the tests run
@@ -90,7 +92,9 @@ sync() {
 # design tables, so that `design = "study.csv"` follows zvx's rules.
 library=()
 for file in "$root"/src/*.h "$root"/src/*.cpp "$root"/zvx/TDesign.h \
-  "$root"/zvx/TDesign.cpp; do
+  "$root"/zvx/TDesign.cpp "$root"/zvx/TEnsembleValues.h \
+  "$root"/zvx/TEnsembleValues.cpp "$root"/zvx/TCurveGrid.h \
+  "$root"/zvx/TCurveGrid.cpp; do
   name="$(basename "$file")"
   case "$name" in Zelvatrix.h | Zelvatrix.cpp) continue ;; esac
   library+=("${file#"$root"/}")
@@ -104,10 +108,34 @@ sync inst/extdata '' '*.mp' "${examples[@]}"
 
 fixtures=()
 for name in risk.mp risk_summary.csv risk_curves.csv risk_time.csv \
-  risk_occupancy.csv rates_noisy.mp drift.mp; do
+  risk_occupancy.csv rates_noisy.mp drift.mp partition_a_g1.mp \
+  partition_a_g2.mp partition_b_g1.mp partition_b_g2.mp \
+  partition_design.csv partition_slope.csv band2.mp rates.mp \
+  quantile.mp compare_design.csv compare_paired.csv; do
   fixtures+=("tests/data/zvx/$name")
 done
-sync tests/testthat/data '' '*.mp|*.csv' "${fixtures[@]}"
+sync tests/testthat/data 'band_1.mp' '*.mp|*.csv' "${fixtures[@]}"
+# A comma is not among the characters of a portable file name in a
+# package: the baseline of the paired compare, band,1.mp, goes in as
+# band_1.mp, and the test puts the comma back.
+if ! cmp -s "$root/tests/data/zvx/band,1.mp" "$package/tests/testthat/data/band_1.mp"; then
+  if ((check)); then
+    echo "r/zelvatrix/tests/testthat/data/band_1.mp: missing or stale copy of tests/data/zvx/band,1.mp" >&2
+    stale=1
+  else
+    cp "$root/tests/data/zvx/band,1.mp" "$package/tests/testthat/data/band_1.mp"
+    changed=1
+  fi
+fi
+
+# The 2 x 2 x 2 study (scenario, climate model, replicate) with its
+# hand-worked tables, in a folder of its own as its design names its files
+# relative to it.
+study=()
+for file in "$root"/tests/data/zvx/design/*.mp "$root"/tests/data/zvx/design/*.csv; do
+  study+=("${file#"$root"/}")
+done
+sync tests/testthat/data/design '' '*.mp|*.csv' "${study[@]}"
 
 # R's build of the package does not know which objects include which
 # header: after any change, drop the objects of an earlier in-place build,

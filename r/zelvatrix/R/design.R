@@ -10,6 +10,8 @@
 # read by zvx's own reader with zvx's rules. Refusals are errors of class
 # zelvatrix_design_error.
 read_design <- function(design) {
+  # Read already (partition_uncertainty reads it before the run).
+  if (is.data.frame(design) && !is.null(attr(design, "where"))) return(design)
   if (is.data.frame(design)) {
     return(structure(design_from_frame(design), where = "`design`"))
   }

@@ -15,12 +15,16 @@ range_edges <- function(files = NULL, start_year = 1, axis = "y", share = 0.1,
                         weighted = FALSE, y_down = FALSE, resolution = NULL,
                         edge_rule = c("centroid", "quantile"),
                         occupied_above = 0, jobs = NULL,
-                        on_error = c("stop", "warn"), design = NULL) {
+                        on_error = c("stop", "warn"), design = NULL,
+                        ensemble = FALSE, group_by = NULL,
+                        complete_years = FALSE) {
   settings <- table_settings(start_year, axis, share, burn_in, clean, smooth,
                              if (missing(window)) NULL else window,
                              weighted, y_down, resolution, edge_rule,
                              occupied_above)
-  run_table("edges", files, design, NULL, settings, jobs, on_error)
+  summary <- ensemble_request(ensemble, group_by, complete_years, design,
+                              "range_edges")
+  run_table("edges", files, design, NULL, settings, jobs, on_error, summary)
 }
 
 edge_members <- function(files = NULL, start_year = 1, axis = "y", share = 0.1,
@@ -43,7 +47,9 @@ year_measures <- function(files = NULL, start_year = 1, axis = "y",
                           weighted = FALSE, y_down = FALSE, resolution = NULL,
                           edge_rule = c("centroid", "quantile"),
                           occupied_above = 0, aoo_cell = 2, jobs = NULL,
-                          on_error = c("stop", "warn"), design = NULL) {
+                          on_error = c("stop", "warn"), design = NULL,
+                          ensemble = FALSE, group_by = NULL,
+                          complete_years = FALSE) {
   settings <- table_settings(start_year, axis, share, burn_in, clean, smooth,
                              if (missing(window)) NULL else window,
                              weighted, y_down, resolution, edge_rule,
@@ -52,7 +58,9 @@ year_measures <- function(files = NULL, start_year = 1, axis = "y",
     bad_argument("aoo_cell", "a number of km above 0", aoo_cell)
   }
   settings$aoo_cell <- as.double(aoo_cell)
-  run_table("years", files, design, NULL, settings, jobs, on_error)
+  summary <- ensemble_request(ensemble, group_by, complete_years, design,
+                              "year_measures")
+  run_table("years", files, design, NULL, settings, jobs, on_error, summary)
 }
 
 compare_scenarios <- function(baseline, files = NULL, start_year = 1,
@@ -62,13 +70,85 @@ compare_scenarios <- function(baseline, files = NULL, start_year = 1,
                               resolution = NULL,
                               edge_rule = c("centroid", "quantile"),
                               occupied_above = 0, jobs = NULL,
-                              on_error = c("stop", "warn"), design = NULL) {
-  baseline <- check_file_name(baseline, "baseline")
+                              on_error = c("stop", "warn"), design = NULL,
+                              pair_by = NULL) {
+  # A named value, c(scenario = "A"), names the baseline runs of a design:
+  # each run is compared with its own partner among them.
+  paired <- !is.null(names(baseline))
+  if (!paired) baseline <- check_file_name(baseline, "baseline")
   settings <- table_settings(start_year, axis, share, burn_in, clean, smooth,
                              if (missing(window)) NULL else window,
                              weighted, y_down, resolution, edge_rule,
                              occupied_above)
-  run_table("compare", files, design, baseline, settings, jobs, on_error)
+  if (!paired) {
+    if (!is.null(pair_by)) {
+      stop(paste0("`pair_by` needs a baseline of the design, such as ",
+                  "`baseline = c(scenario = \"A\")`"), call. = FALSE)
+    }
+    return(run_table("compare", files, design, baseline, settings, jobs,
+                     on_error))
+  }
+  compare_pairs(baseline, pair_by, files, design, settings, jobs, on_error)
+}
+
+# compare_scenarios with `baseline = c(COLUMN = VALUE)`: every run of the
+# design whose COLUMN is not VALUE against its partner, the one run whose
+# COLUMN is VALUE and whose `pair_by` columns (default: every other
+# factor) hold its own values, as zvx compare --design --baseline does.
+compare_pairs <- function(baseline, pair_by, files, design, settings, jobs,
+                          on_error) {
+  if (is.factor(baseline)) baseline <- stats::setNames(as.character(baseline),
+                                                       names(baseline))
+  if (!is.character(baseline) || length(baseline) != 1L || is.na(baseline) ||
+      is.na(names(baseline)) || names(baseline) == "") {
+    bad_argument("baseline", paste0("one MP file, or one named value such ",
+                                    "as c(scenario = \"A\")"), baseline)
+  }
+  if (is.null(design)) {
+    stop(paste0("`baseline = c(", names(baseline), " = ...)` needs `design`: ",
+                "the baseline runs are among its rows"), call. = FALSE)
+  }
+  if (!is.null(files)) {
+    stop("give the MP files by `files` or by `design`, not both",
+         call. = FALSE)
+  }
+  if (!is.null(pair_by)) {
+    if (is.factor(pair_by)) pair_by <- as.character(pair_by)
+    if (!is.character(pair_by) || anyNA(pair_by)) {
+      bad_argument("pair_by", "NULL or the names of factor columns", pair_by)
+    }
+    pair_by <- enc2native(pair_by)
+  }
+  design <- read_design(design)
+  check_factor_names(design, "compare")
+  factors <- setdiff(names(design), "file")
+  column <- enc2native(names(baseline))
+  value <- enc2native(unname(baseline))
+  pairs <- .Call(C_zelvatrix_pairs, factors,
+                 unname(lapply(factors, function(f) design[[f]])), column,
+                 value, pair_by, design$file)
+  if (!is.null(pairs$error)) {
+    argument <- sub(":.*", "", pairs$error)
+    given <- if (argument == "pair_by") paste(pair_by, collapse = ",") else
+      paste0(column, "=", value)
+    # As zvx: the design is named where the baseline value was sought.
+    stop(sprintf("`%s` '%s': %s%s", argument, given,
+                 sub("^[a-z_]+:", "", pairs$error),
+                 if (argument == "baseline") {
+                   paste0(" in ", attr(design, "where"))
+                 } else {
+                   ""
+                 }), call. = FALSE)
+  }
+  compared <- which(is.na(pairs$partner) | pairs$partner != 0L)
+  # A run without one partner has none here; it fails with its refusal.
+  partners <- rep("", length(compared))
+  found <- !is.na(pairs$partner[compared])
+  partners[found] <- design$file[pairs$partner[compared][found]]
+  run_table("compare_paired", NULL, design,
+            list(files = partners, paths = path.expand(partners),
+                 refusals = pairs$refusal[compared]),
+            settings, jobs, on_error, rows = compared)
 }
 
 # Rates are fitted to the positions as they are: there is no smoothing.
@@ -77,7 +157,9 @@ shift_rates <- function(files = NULL, start_year = 1, axis = "y", share = 0.1,
                         y_down = FALSE, resolution = NULL,
                         edge_rule = c("centroid", "quantile"),
                         occupied_above = 0, level = 0.95, jobs = NULL,
-                        on_error = c("stop", "warn"), design = NULL) {
+                        on_error = c("stop", "warn"), design = NULL,
+                        ensemble = FALSE, group_by = NULL,
+                        complete_years = FALSE) {
   settings <- table_settings(start_year, axis, share, burn_in, clean, "none",
                              NULL, weighted, y_down, resolution, edge_rule,
                              occupied_above)
@@ -85,7 +167,9 @@ shift_rates <- function(files = NULL, start_year = 1, axis = "y", share = 0.1,
     bad_argument("level", "a number above 0 and below 1", level)
   }
   settings$level <- as.double(level)
-  run_table("rates", files, design, NULL, settings, jobs, on_error)
+  summary <- ensemble_request(ensemble, group_by, complete_years, design,
+                              "shift_rates", years = FALSE)
+  run_table("rates", files, design, NULL, settings, jobs, on_error, summary)
 }
 
 # The population model's own viability results, as zvx risk tables them.
@@ -94,13 +178,22 @@ shift_rates <- function(files = NULL, start_year = 1, axis = "y", share = 0.1,
 viability <- function(files = NULL,
                       table = c("summary", "curves", "time", "occupancy"),
                       start_year = 1, jobs = NULL,
-                      on_error = c("stop", "warn"), design = NULL) {
+                      on_error = c("stop", "warn"), design = NULL,
+                      ensemble = FALSE, group_by = NULL,
+                      complete_years = FALSE) {
   table <- choose_one(table, c("summary", "curves", "time", "occupancy"),
                       "table")
+  summary <- ensemble_request(ensemble, group_by, complete_years, design,
+                              "viability", years = FALSE)
+  if (!is.null(summary) && !table %in% c("summary", "curves")) {
+    stop(sprintf(paste0("`ensemble = TRUE` is not available for table = ",
+                        "\"%s\" (only \"summary\" and \"curves\")"), table),
+         call. = FALSE)
+  }
   settings <- table_settings(start_year, "y", 0.1, 0, 0, "none", NULL, FALSE,
                              FALSE, NULL, "centroid", 0)
   run_table(paste0("risk_", table), files, design, NULL, settings, jobs,
-            on_error)
+            on_error, summary)
 }
 
 # The doubles as zvx writes them, the shortest text that reads back to the
@@ -111,17 +204,19 @@ shortest_text <- function(x) .Call(C_zelvatrix_shortest, as.double(x))
 # --- running -----------------------------------------------------------------
 
 # The table `kind` of `files`, or of the files of `design` with its factor
-# columns right after `file`, as zvx --design gives them.
+# columns right after `file`, as zvx --design gives them; with `summary`
+# (from ensemble_request, or the partition's), the summary across the
+# files instead, per group of the design's columns `summary$by`.
 run_table <- function(kind, files, design, baseline, settings, jobs,
-                      on_error) {
+                      on_error, summary = NULL, rows = NULL) {
   if (!is.null(design)) {
     if (!is.null(files)) {
       stop("give the MP files by `files` or by `design`, not both",
            call. = FALSE)
     }
     design <- read_design(design)
-    check_factor_names(design, kind)
-    files <- design$file
+    if (kind != "measures") check_factor_names(design, kind)
+    files <- if (is.null(rows)) design$file else design$file[rows]
   } else if (is.null(files)) {
     stop("give the MP files by `files` or by `design`", call. = FALSE)
   }
@@ -130,9 +225,23 @@ run_table <- function(kind, files, design, baseline, settings, jobs,
   on_error <- choose_one(on_error, c("stop", "warn"), "on_error")
   # A file is opened with "~" expanded, as R's readers do, and named as
   # given in the table and the messages.
+  if (!is.null(summary)) {
+    summary$factors <- if (is.null(design)) character() else
+      setdiff(names(design), "file")
+    summary$values <- unname(lapply(summary$factors,
+                                    function(column) design[[column]]))
+    summary$source <- if (is.null(design)) "the files" else
+      attr(design, "where")
+  }
   result <- .Call(C_zelvatrix_table, kind, files, path.expand(files),
-                  baseline, if (!is.null(baseline)) path.expand(baseline),
-                  settings, jobs, on_error == "stop")
+                  baseline,
+                  if (is.character(baseline)) path.expand(baseline),
+                  settings, jobs, on_error == "stop", summary)
+  if (!is.null(result$usage_error)) {
+    what <- if (kind == "measures") "`by`" else "`group_by`"
+    stop(sprintf("%s '%s': %s", what, paste(summary$by, collapse = ","),
+                 result$usage_error), call. = FALSE)
+  }
   if (!is.null(result$baseline_failure)) {
     # Without its baseline no scenario can be compared, whatever on_error.
     signal_file_failure(paste0(result$baseline_failure,
@@ -147,6 +256,10 @@ run_table <- function(kind, files, design, baseline, settings, jobs,
   if (result$unknown_resolution > 0L) {
     signal_unknown_resolution(result$unknown_resolution)
   }
+  if (kind == "measures") {
+    return(structure(result$table, notes = result$notes))
+  }
+  if (!is.null(summary)) return(result$table)
   if (is.null(design)) result$table else with_factors(result$table, design)
 }
 

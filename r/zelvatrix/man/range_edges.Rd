@@ -16,7 +16,8 @@ range_edges(files = NULL, start_year = 1, axis = "y", share = 0.1,
             smooth = c("none", "sma", "exp", "median"), window,
             weighted = FALSE, y_down = FALSE, resolution = NULL,
             edge_rule = c("centroid", "quantile"), occupied_above = 0,
-            jobs = NULL, on_error = c("stop", "warn"), design = NULL)
+            jobs = NULL, on_error = c("stop", "warn"), design = NULL,
+            ensemble = FALSE, group_by = NULL, complete_years = FALSE)
 edge_members(files = NULL, start_year = 1, axis = "y", share = 0.1,
              burn_in = 0, clean = 0,
              smooth = c("none", "sma", "exp", "median"), window,
@@ -29,7 +30,8 @@ year_measures(files = NULL, start_year = 1, axis = "y", share = 0.1,
               weighted = FALSE, y_down = FALSE, resolution = NULL,
               edge_rule = c("centroid", "quantile"), occupied_above = 0,
               aoo_cell = 2, jobs = NULL, on_error = c("stop", "warn"),
-              design = NULL)
+              design = NULL, ensemble = FALSE, group_by = NULL,
+              complete_years = FALSE)
 }
 \arguments{
   \item{files}{the MP files' names, a character vector or a factor; a
@@ -79,6 +81,12 @@ year_measures(files = NULL, start_year = 1, axis = "y", share = 0.1,
     frame with a column \code{file} and one or more factor columns, or the
     path of a design table (CSV); see \link{zelvatrix_design}. The table
     then holds the factor columns, as text, right after \code{file}.}
+  \item{ensemble, group_by, complete_years}{\code{ensemble = TRUE}: instead
+    of the per-file table, its spread across the files, per group of the
+    design's columns \code{group_by} and with \code{complete_years = TRUE}
+    only the years in which every file of the group has a value; see
+    \link{zelvatrix_ensemble}. \code{range_edges} and \code{year_measures}
+    only.}
 }
 \details{
 Every function takes every option of \command{zvx} but \code{level}, which

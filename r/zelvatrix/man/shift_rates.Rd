@@ -13,7 +13,8 @@ shift_rates(files = NULL, start_year = 1, axis = "y", share = 0.1,
             burn_in = 0, clean = 0, weighted = FALSE, y_down = FALSE,
             resolution = NULL, edge_rule = c("centroid", "quantile"),
             occupied_above = 0, level = 0.95, jobs = NULL,
-            on_error = c("stop", "warn"), design = NULL)
+            on_error = c("stop", "warn"), design = NULL, ensemble = FALSE,
+            group_by = NULL, complete_years = FALSE)
 }
 \arguments{
   \item{files, start_year, axis, share, burn_in, clean, weighted, y_down,
@@ -21,6 +22,11 @@ shift_rates(files = NULL, start_year = 1, axis = "y", share = 0.1,
     \code{\link{range_edges}}. There is no smoothing: rates are fitted to
     the positions as they are.}
   \item{level}{the confidence level of the intervals, above 0 and below 1.}
+  \item{ensemble, group_by, complete_years}{\code{ensemble = TRUE}: instead
+    of the per-file table, the spread of the rates across the files, per
+    group of the design's columns \code{group_by}; see
+    \link{zelvatrix_ensemble}. The rates have no years:
+    \code{complete_years = TRUE} is an error.}
 }
 \details{
 Each file gives three series, in this order: the two edges (\code{"north"}

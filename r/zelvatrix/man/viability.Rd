@@ -12,7 +12,8 @@ values as \command{zvx risk --table TABLE}, computed by the same library.
 \usage{
 viability(files = NULL, table = c("summary", "curves", "time", "occupancy"),
           start_year = 1, jobs = NULL, on_error = c("stop", "warn"),
-          design = NULL)
+          design = NULL, ensemble = FALSE, group_by = NULL,
+          complete_years = FALSE)
 }
 \arguments{
   \item{files}{the names of the MP files (a character vector or a
@@ -29,6 +30,11 @@ viability(files = NULL, table = c("summary", "curves", "time", "occupancy"),
   \item{jobs, on_error, design}{as for \code{\link{range_edges}}; with
     a \code{design}, every table holds its factor columns right after
     \code{file}.}
+  \item{ensemble, group_by, complete_years}{\code{ensemble = TRUE}, for
+    the tables \code{"summary"} and \code{"curves"}: instead of the
+    per-file table, its spread across the files, per group of the design's
+    columns \code{group_by}; see \link{zelvatrix_ensemble}. These tables
+    have no years: \code{complete_years = TRUE} is an error.}
 }
 \details{
 The results are the file's own, read from its sections \code{Occupancy},

@@ -25,7 +25,10 @@ library; many files are analysed in parallel.
   \item{\code{\link{shift_rates}}}{the rate of shift of each edge and of
     the centre, with its interval, in km per decade.}
   \item{\code{\link{compare_scenarios}}}{each file's edges against a
-    baseline's.}
+    baseline's, or each run of a design against its partner run of the
+    baseline scenario.}
+  \item{\code{\link{partition_uncertainty}}}{the shares of the spread of a
+    rate across a design's runs that each factor explains.}
   \item{\code{\link{viability}}}{the population model's viability results:
     expected minimum abundance, risk curves, time to quasi-extinction,
     occupancy.}
@@ -34,7 +37,10 @@ library; many files are analysed in parallel.
     ggplot2 is installed, base graphics otherwise.}
 }
 Every function that takes files also takes the design of a study instead
-(\link{zelvatrix_design}), and its table then carries the study's factors.
+(\link{zelvatrix_design}), and its table then carries the study's factors;
+with \code{ensemble = TRUE} the edges, areas, rates and viability results
+are summarised across the files, per group of the design's factors
+(\link{zelvatrix_ensemble}).
 \code{vignette("zelvatrix")} walks through a study.
 }
 \section{Signs and units}{

@@ -27,9 +27,9 @@
 #include <thread>
 #include <vector>
 
-#include "TDesign.h"
 #include "TEnsembleRunner.h"
 #include "TError.h"
+#include "TGroups.h"
 #include "TMPParser.h"
 #include "TMPResults.h"
 #include "TNumberFormat.h"
@@ -40,7 +40,9 @@
 #include "TRiskTables.h"
 #include "TTable.h"
 #include "zelvatrix_r_objects.h"
+#include "zelvatrix_summaries.h"
 
+using r_objects::AsTyped;
 using r_objects::BadArgument;
 using r_objects::CheckTable;
 using r_objects::CheckText;
@@ -57,47 +59,11 @@ using r_objects::NewIntegers;
 using r_objects::NewList;
 using r_objects::NewMessage;
 using r_objects::NewTexts;
+using r_objects::ReadText;
+using r_objects::ReadTexts;
 using r_objects::StringArgument;
 
 namespace {
-
-// The R code opens `path`, its `file` with "~" expanded, but the user
-// typed `file`: the messages name it so, wherever the library put the path.
-std::string AsTyped(std::string message, const std::string& path,
-                    const std::string& file) {
-  if (path == file || path.empty()) return message;
-  for (std::size_t at = message.find(path); at != std::string::npos;
-       at = message.find(path, at + file.size())) {
-    message.replace(at, path.size(), file);
-  }
-  return message;
-}
-
-// The arguments' texts, read in place by InR and copied here, where a
-// failed allocation is a C++ exception.
-std::vector<std::string> ReadTexts(SEXP x, const char* name) {
-  std::vector<const char*> texts;
-  if (TYPEOF(x) == STRSXP) texts.resize(static_cast<std::size_t>(XLENGTH(x)));
-  InR([&] {
-    if (TYPEOF(x) != STRSXP) BadArgument(name, "a character vector");
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-      SEXP text = STRING_ELT(x, static_cast<R_xlen_t>(i));
-      if (text == NA_STRING) BadArgument(name, "without NA");
-      texts[i] = CHAR(text);
-    }
-    return R_NilValue;
-  });
-  return std::vector<std::string>(texts.begin(), texts.end());
-}
-
-std::string ReadText(SEXP x, const char* name) {
-  const char* text = nullptr;
-  InR([&] {
-    text = StringArgument(x, name);
-    return R_NilValue;
-  });
-  return text;
-}
 
 // The settings of the list the R code made; the R code has checked every
 // value already, in the ranges zvx accepts.
@@ -176,26 +142,14 @@ bool Interrupted() { return R_ToplevelExec(CheckInterrupt, nullptr) == FALSE; }
 // Thrown from the deliver callback to end a run early.
 struct TStopRun {};
 
-// That R can hold every text of `design`: a NUL byte in a cell is a
-// refused table, named as typed.
-void CheckDesignTexts(const TDesign& design, const std::string& name) {
-  for (const std::string& factor : design.Factors()) {
-    CheckText(factor, "column", name);
-  }
-  for (const std::string& file : design.Files()) {
-    CheckText(file, "file", name);
-    for (const std::string& value : design.ValuesOf(file)) {
-      CheckText(value, "value", name);
-    }
-  }
-}
-
 // The empty table of `kind` (see zelvatrix_table), its columns typed.
 TTable ColumnsOf(const std::string& kind) {
   if (kind == "members") return TRangeTables::MembersColumns();
   if (kind == "years") return TRangeTables::YearsColumns();
   if (kind == "rates") return TRangeTables::RatesColumns();
-  if (kind == "compare") return TRangeTables::CompareColumns();
+  if (kind == "compare" || kind == "compare_paired") {
+    return TRangeTables::CompareColumns();
+  }
   if (kind == "risk_summary") return TRiskTables::SummaryColumns();
   if (kind == "risk_curves") return TRiskTables::CurvesColumns();
   if (kind == "risk_time") return TRiskTables::TimeColumns();
@@ -203,95 +157,57 @@ TTable ColumnsOf(const std::string& kind) {
   return TRangeTables::EdgesColumns();
 }
 
-}  // namespace
+// The summary the R code asked for of a table (see zelvatrix_table).
+struct TSummaryRequest {
+  bool wanted = false;
+  std::vector<std::string> factors;
+  // Per file, its value of each factor.
+  std::vector<std::vector<std::string>> rows;
+  std::vector<std::string> by;
+  bool complete_years = false;
+  std::string source;
+  std::string measure;
+};
 
-// read_mp: the patches, their populations in long form and the resolution
-// (NA when the file has no resolution line); or list(error = the message)
-// when the file fails.
-extern "C" SEXP zelvatrix_read_mp(SEXP file_sexp, SEXP path_sexp,
-                                  SEXP start_year_sexp) {
-  BEGIN_RCPP
-  const std::string file = ReadText(file_sexp, "file");
-  const std::string path = ReadText(path_sexp, "path");
-  int start_year = 0;
+TSummaryRequest ReadSummary(SEXP list, std::size_t files) {
+  TSummaryRequest request;
+  if (Rf_isNull(list)) return request;
+  request.wanted = true;
+  request.factors = ReadTexts(Element(list, "factors"), "factors");
+  request.by = ReadTexts(Element(list, "by"), "by");
+  request.source = ReadText(Element(list, "source"), "source");
+  request.measure = ReadText(Element(list, "measure"), "measure");
   InR([&] {
-    start_year = IntegerArgument(start_year_sexp, "start_year");
+    request.complete_years =
+        FlagArgument(Element(list, "complete_years"), "complete_years");
     return R_NilValue;
   });
-  std::unique_ptr<TPatches> patches;
-  std::vector<const TPatch*> list;
-  std::string failure;
-  try {
-    patches = TMPParser::LoadMP(path, start_year);
-  } catch (const TError& error) {
-    failure = AsTyped(error.what(), path, file);
-  }
-  if (patches) {
-    list = patches->GetPatchList();
-    try {
-      for (const TPatch* patch : list) {
-        CheckText(patch->GetName(), "patch", file);
+  SEXP values = Element(list, "values");
+  std::vector<std::vector<std::string>> columns;
+  for (std::size_t f = 0; f < request.factors.size(); ++f) {
+    SEXP column = R_NilValue;
+    InR([&] {
+      if (TYPEOF(values) != VECSXP ||
+          XLENGTH(values) != static_cast<R_xlen_t>(request.factors.size())) {
+        BadArgument("values", "a list of one vector per factor");
       }
-    } catch (const TError& error) {
-      failure = error.what();
+      column = VECTOR_ELT(values, static_cast<R_xlen_t>(f));
+      return R_NilValue;
+    });
+    columns.push_back(ReadTexts(column, "values"));
+    if (columns.back().size() != files) {
+      throw TError("internal error: a factor's values are not one per file",
+                   TError::Kind::kInternal);
     }
   }
-  if (!failure.empty()) {
-    return InR([&] { return NewMessage("error", failure); });
+  request.rows.assign(files, std::vector<std::string>());
+  for (std::size_t r = 0; r < files; ++r) {
+    for (const auto& column : columns) request.rows[r].push_back(column[r]);
   }
-  std::vector<std::string> names;
-  std::vector<double> xs;
-  std::vector<double> ys;
-  // The population rows name their patch by its position in `names`.
-  std::vector<std::size_t> row_patches;
-  std::vector<int32_t> years;
-  std::vector<double> populations;
-  for (std::size_t p = 0; p < list.size(); ++p) {
-    const TPatch& patch = *list[p];
-    names.push_back(patch.GetName());
-    xs.push_back(patch.GetX());
-    ys.push_back(patch.GetY());
-    const std::vector<int32_t> patch_years = patch.GetYearList();
-    const std::vector<double>& values = patch.GetPopulations();
-    for (std::size_t k = 0; k < patch_years.size(); ++k) {
-      row_patches.push_back(p);
-      years.push_back(patch_years[k]);
-      populations.push_back(values[k]);
-    }
-  }
-  // A file without a resolution line has none: NA, not the 1 that the
-  // report assumes, so that no map unit passes for a kilometre.
-  const std::vector<double> resolution = {
-      patches->IsResolutionKnown() ? patches->GetResolution()
-                                   : std::numeric_limits<double>::quiet_NaN()};
-  return InR([&] {
-    SEXP out = PROTECT(NewList({"patches", "populations", "resolution"}));
-    SEXP patch_frame = NewList({"patch", "x", "y"});
-    SET_VECTOR_ELT(out, 0, patch_frame);
-    SEXP patch_names = NewTexts(names);
-    SET_VECTOR_ELT(patch_frame, 0, patch_names);
-    SET_VECTOR_ELT(patch_frame, 1, NewDoubles(xs));
-    SET_VECTOR_ELT(patch_frame, 2, NewDoubles(ys));
-    MakeDataFrame(patch_frame, names.size());
-    SEXP population_frame = NewList({"patch", "year", "population"});
-    SET_VECTOR_ELT(out, 1, population_frame);
-    SEXP row_names =
-        Rf_allocVector(STRSXP, static_cast<R_xlen_t>(row_patches.size()));
-    SET_VECTOR_ELT(population_frame, 0, row_names);
-    for (std::size_t r = 0; r < row_patches.size(); ++r) {
-      SET_STRING_ELT(
-          row_names, static_cast<R_xlen_t>(r),
-          STRING_ELT(patch_names, static_cast<R_xlen_t>(row_patches[r])));
-    }
-    SET_VECTOR_ELT(population_frame, 1, NewIntegers(years));
-    SET_VECTOR_ELT(population_frame, 2, NewDoubles(populations));
-    MakeDataFrame(population_frame, populations.size());
-    SET_VECTOR_ELT(out, 2, NewDoubles(resolution));
-    UNPROTECT(1);
-    return out;
-  });
-  END_RCPP
+  return request;
 }
+
+}  // namespace
 
 // One of the tables for `files` (opened as `paths`, their names with "~"
 // expanded), `kind` naming it: "edges", "members", "years", "rates",
@@ -309,7 +225,8 @@ extern "C" SEXP zelvatrix_read_mp(SEXP file_sexp, SEXP path_sexp,
 extern "C" SEXP zelvatrix_table(SEXP kind_sexp, SEXP files_sexp,
                                 SEXP paths_sexp, SEXP baseline_sexp,
                                 SEXP baseline_path_sexp, SEXP settings_sexp,
-                                SEXP jobs_sexp, SEXP stop_at_first_sexp) {
+                                SEXP jobs_sexp, SEXP stop_at_first_sexp,
+                                SEXP summary_sexp) {
   BEGIN_RCPP
   const std::string kind = ReadText(kind_sexp, "kind");
   const std::vector<std::string> files = ReadTexts(files_sexp, "files");
@@ -317,6 +234,40 @@ extern "C" SEXP zelvatrix_table(SEXP kind_sexp, SEXP files_sexp,
   if (paths.size() != files.size()) {
     throw TError("internal error: `paths` must be as long as `files`",
                  TError::Kind::kInternal);
+  }
+  const TSummaryRequest summary = ReadSummary(summary_sexp, files.size());
+  // The partition of uncertainty measures each file ("measures"); the
+  // other summaries take each file's table or values, per group.
+  const bool partition = kind == "measures";
+  const bool spread = summary.wanted && !partition;
+  if (spread && !summaries::HasSpread(kind)) {
+    throw TError("internal error: no summary of the table '" + kind + "'",
+                 TError::Kind::kInternal);
+  }
+  std::unique_ptr<TGroups> groups;
+  std::vector<std::unique_ptr<summaries::TSpreadBuilder>> spreads;
+  std::unique_ptr<summaries::TPartition> partition_of;
+  TTable header = ColumnsOf(kind);
+  if (spread) {
+    // The refusals of zvx's --group-by, before any file is read.
+    try {
+      groups = std::make_unique<TGroups>(
+          summary.by.empty() ? TGroups::Single(files.size())
+                             : TGroups::Make(summary.factors, summary.rows,
+                                             summary.by, summary.source));
+      header = summaries::MakeSpread(kind, summary.complete_years)->Table();
+      if (!summary.by.empty()) header = groups->WithGroupColumns(header);
+    } catch (const TError& error) {
+      if (error.GetKind() != TError::Kind::kUsage) throw;
+      const std::string message = error.what();
+      return InR([&] { return NewMessage("usage_error", message); });
+    }
+    for (std::size_t g = 0; g < groups->Count(); ++g) {
+      spreads.push_back(summaries::MakeSpread(kind, summary.complete_years));
+    }
+  } else if (partition) {
+    partition_of = std::make_unique<summaries::TPartition>(
+        summary.factors, summary.rows, summary.by, summary.measure);
   }
   const TTableSettings settings = ReadSettings(settings_sexp);
   int jobs_given = 0;
@@ -341,8 +292,28 @@ extern "C" SEXP zelvatrix_table(SEXP kind_sexp, SEXP files_sexp,
   TRangeTables::Use use = TRangeTables::Use::kEdges;
   if (kind == "members" || kind == "years") {
     use = TRangeTables::Use::kSpan;
-  } else if (kind == "rates") {
+  } else if (kind == "rates" || partition) {
     use = TRangeTables::Use::kCompare;
+  }
+  // Paired compare: each file against its own partner, read by the file's
+  // job as zvx compare --design does, so that memory stays bounded by the
+  // jobs in flight; a file without one partner fails with its refusal.
+  const bool paired = kind == "compare_paired";
+  std::vector<std::string> partner_files;
+  std::vector<std::string> partner_paths;
+  std::vector<std::string> refusals;
+  if (paired) {
+    use = TRangeTables::Use::kCompare;
+    table = TRangeTables::CompareColumns();
+    partner_files = ReadTexts(Element(baseline_sexp, "files"), "files");
+    partner_paths = ReadTexts(Element(baseline_sexp, "paths"), "paths");
+    refusals = ReadTexts(Element(baseline_sexp, "refusals"), "refusals");
+    if (partner_files.size() != files.size() ||
+        partner_paths.size() != files.size() ||
+        refusals.size() != files.size()) {
+      throw TError("internal error: not one partner per file",
+                   TError::Kind::kInternal);
+    }
   } else if (kind == "compare") {
     use = TRangeTables::Use::kCompare;
     baseline = ReadText(baseline_sexp, "baseline");
@@ -374,6 +345,8 @@ extern "C" SEXP zelvatrix_table(SEXP kind_sexp, SEXP files_sexp,
         throw error.WithMessage(AsTyped(error.what(), paths[index], file));
       }
       TTable result = TRiskTables::Summary(file, results, start_year);
+      // (The summaries of risk_summary and risk_curves take these tables
+      // as they are.)
       if (kind == "risk_curves") {
         result = TRiskTables::Curves(file, results);
       } else if (kind == "risk_time") {
@@ -384,15 +357,44 @@ extern "C" SEXP zelvatrix_table(SEXP kind_sexp, SEXP files_sexp,
       CheckTable(result, file);
       return result;
     }
+    std::unique_ptr<TPatches> reference;
+    if (paired) {
+      if (!refusals[index].empty()) {
+        throw TError(refusals[index], TError::Kind::kInput);
+      }
+      try {
+        reference = TRangeTables::Prepare(partner_paths[index], settings, use);
+      } catch (const TError& error) {
+        throw error.WithMessage(
+            file + ": its baseline failed: " +
+            AsTyped(error.what(), partner_paths[index], partner_files[index]));
+      }
+    }
     std::unique_ptr<TPatches> patches;
     try {
       patches = TRangeTables::Prepare(paths[index], settings, use);
     } catch (const TError& error) {
       throw error.WithMessage(AsTyped(error.what(), paths[index], file));
     }
+    if (partition) {
+      // Not counted among the files without a resolution: a km measure
+      // fails the file instead, and slope needs none.
+      if (summary.measure != "slope" && !patches->IsResolutionKnown()) {
+        throw TError(file + ": no resolution line, so its " + summary.measure +
+                         " is unknown; give the kilometres per map unit "
+                         "with `resolution = KM`, or measure = \"slope\"",
+                     TError::Kind::kInput);
+      }
+      TTable result =
+          summaries::FileMeasures(file, *patches, settings, summary.measure);
+      CheckTable(result, file);
+      return result;
+    }
     if (!patches->IsResolutionKnown()) ++unknown_resolution;
     TTable result = TRangeTables::EdgesColumns();
-    if (kind == "members") {
+    if (spread && (kind == "edges" || kind == "years")) {
+      result = summaries::SpreadValues(kind, file, *patches, settings);
+    } else if (kind == "members") {
       result = TRangeTables::Members(file, *patches, settings);
     } else if (kind == "years") {
       result = TRangeTables::Years(file, *patches, settings);
@@ -400,6 +402,9 @@ extern "C" SEXP zelvatrix_table(SEXP kind_sexp, SEXP files_sexp,
       result = TRangeTables::Rates(file, *patches, settings);
     } else if (kind == "compare") {
       result = TRangeTables::Compare(baseline, *baseline_patches, file,
+                                     *patches, settings);
+    } else if (paired) {
+      result = TRangeTables::Compare(partner_files[index], *reference, file,
                                      *patches, settings);
     } else {
       result = TRangeTables::Edges(file, *patches, settings);
@@ -414,7 +419,13 @@ extern "C" SEXP zelvatrix_table(SEXP kind_sexp, SEXP files_sexp,
     TEnsembleRunner::Run(
         files.size(), jobs, work, [&](std::size_t index, TFileResult& result) {
           if (result.ok) {
-            table.Append(result.table);
+            if (spread) {
+              spreads[groups->GroupOf(index)]->Add(result.table);
+            } else if (partition) {
+              partition_of->Add(index, result.table);
+            } else {
+              table.Append(result.table);
+            }
           } else {
             failed.push_back(static_cast<int>(index) + 1);
             failures.push_back(result.FileMessage(files[index]));
@@ -428,16 +439,37 @@ extern "C" SEXP zelvatrix_table(SEXP kind_sexp, SEXP files_sexp,
   } catch (const TStopRun&) {
     // The failure or the interrupt is reported below.
   }
+  // The summaries of the files that succeeded; a failed file belongs to
+  // no group.
+  std::vector<std::string> notes;
+  bool unbalanced = false;
+  if (spread) {
+    table = header;
+    for (std::size_t g = 0; g < spreads.size(); ++g) {
+      const TTable part = spreads[g]->Table();
+      table.Append(summary.by.empty() ? part : groups->WithGroup(part, g));
+    }
+  } else if (partition) {
+    try {
+      table = partition_of->Table(&notes, &unbalanced);
+    } catch (const TError& error) {
+      if (error.GetKind() != TError::Kind::kUsage) throw;
+      const std::string message = error.what();
+      return InR([&] { return NewMessage("usage_error", message); });
+    }
+  }
   // At most the number of files, which came from one R vector: it fits.
   const std::vector<std::size_t> unknown = {unknown_resolution.load()};
   return InR([&] {
-    SEXP out = PROTECT(NewList(
-        {"table", "failed", "failures", "interrupted", "unknown_resolution"}));
+    SEXP out = PROTECT(NewList({"table", "failed", "failures", "interrupted",
+                                "unknown_resolution", "notes", "unbalanced"}));
     SET_VECTOR_ELT(out, 0, NewDataFrame(table));
     SET_VECTOR_ELT(out, 1, NewIntegers(failed));
     SET_VECTOR_ELT(out, 2, NewTexts(failures));
     SET_VECTOR_ELT(out, 3, NewFlag(interrupted));
     SET_VECTOR_ELT(out, 4, NewIntegers(unknown));
+    SET_VECTOR_ELT(out, 5, NewTexts(notes));
+    SET_VECTOR_ELT(out, 6, NewFlag(unbalanced));
     UNPROTECT(1);
     return out;
   });
@@ -486,73 +518,6 @@ extern "C" SEXP zelvatrix_columns(SEXP kind_sexp) {
   END_RCPP
 }
 
-// The design table `design` (opened as `path`, its name with "~"
-// expanded), read by zvx's own reader with zvx's rules: list(factors =
-// the factor columns' names, files = the files in row order, each as it is
-// opened, relative names taken from the table's folder as typed, values =
-// one character vector per factor), or list(error = the message) when
-// the table is refused. Messages name the table as typed.
-extern "C" SEXP zelvatrix_design(SEXP design_sexp, SEXP path_sexp) {
-  BEGIN_RCPP
-  const std::string design_name = ReadText(design_sexp, "design");
-  const std::string path = ReadText(path_sexp, "path");
-  TDesign design;
-  try {
-    design = TDesign::Load(path);
-  } catch (const TError& error) {
-    // zvx names its option; here the argument names the table.
-    std::string message = AsTyped(error.what(), path, design_name);
-    const std::string option = "--design ";
-    if (message.compare(0, option.size(), option) == 0) {
-      message.replace(0, option.size(), "design table ");
-    }
-    return InR([&] { return NewMessage("error", message); });
-  }
-  // The reader joins the folder of `path` to a relative name; the R user
-  // typed the folder of `design`, which differs when "~" was expanded.
-  const std::size_t path_slash = path.rfind('/');
-  const std::size_t name_slash = design_name.rfind('/');
-  const std::string path_folder =
-      path_slash == std::string::npos ? "" : path.substr(0, path_slash + 1);
-  const std::string name_folder = name_slash == std::string::npos
-                                      ? ""
-                                      : design_name.substr(0, name_slash + 1);
-  std::vector<std::string> files;
-  std::vector<std::vector<std::string>> values(design.Factors().size());
-  std::string failure;
-  try {
-    CheckDesignTexts(design, design_name);
-  } catch (const TError& error) {
-    failure = error.what();
-  }
-  if (!failure.empty()) {
-    return InR([&] { return NewMessage("error", failure); });
-  }
-  for (const std::string& file : design.Files()) {
-    std::string typed = file;
-    if (path_folder != name_folder &&
-        file.compare(0, path_folder.size(), path_folder) == 0) {
-      typed = name_folder + file.substr(path_folder.size());
-    }
-    files.push_back(typed);
-    const std::vector<std::string>& row = design.ValuesOf(file);
-    for (std::size_t f = 0; f < row.size(); ++f) values[f].push_back(row[f]);
-  }
-  return InR([&] {
-    SEXP out = PROTECT(NewList({"factors", "files", "values"}));
-    SET_VECTOR_ELT(out, 0, NewTexts(design.Factors()));
-    SET_VECTOR_ELT(out, 1, NewTexts(files));
-    SEXP columns = Rf_allocVector(VECSXP, static_cast<R_xlen_t>(values.size()));
-    SET_VECTOR_ELT(out, 2, columns);
-    for (std::size_t f = 0; f < values.size(); ++f) {
-      SET_VECTOR_ELT(columns, static_cast<R_xlen_t>(f), NewTexts(values[f]));
-    }
-    UNPROTECT(1);
-    return out;
-  });
-  END_RCPP
-}
-
 // How the package was built: whether `configure` found that the compiler
 // takes -ffp-contract=off and compiled the library with it (see
 // src/Makevars.in), without which a compiler may fuse a*b+c on hardware
@@ -574,14 +539,24 @@ extern "C" SEXP zelvatrix_build_info() {
   END_RCPP
 }
 
+// In zelvatrix_read_glue.cpp.
+extern "C" SEXP zelvatrix_read_mp(SEXP file_sexp, SEXP path_sexp,
+                                  SEXP start_year_sexp);
+// In zelvatrix_design_glue.cpp.
+extern "C" SEXP zelvatrix_design(SEXP design_sexp, SEXP path_sexp);
+extern "C" SEXP zelvatrix_pairs(SEXP factors_sexp, SEXP values_sexp,
+                                SEXP column_sexp, SEXP value_sexp,
+                                SEXP pair_by_sexp, SEXP files_sexp);
+
 namespace {
 
 const R_CallMethodDef kCallMethods[] = {
     {"zelvatrix_read_mp", reinterpret_cast<DL_FUNC>(&zelvatrix_read_mp), 3},
-    {"zelvatrix_table", reinterpret_cast<DL_FUNC>(&zelvatrix_table), 8},
+    {"zelvatrix_table", reinterpret_cast<DL_FUNC>(&zelvatrix_table), 9},
     {"zelvatrix_shortest", reinterpret_cast<DL_FUNC>(&zelvatrix_shortest), 1},
     {"zelvatrix_columns", reinterpret_cast<DL_FUNC>(&zelvatrix_columns), 1},
     {"zelvatrix_design", reinterpret_cast<DL_FUNC>(&zelvatrix_design), 2},
+    {"zelvatrix_pairs", reinterpret_cast<DL_FUNC>(&zelvatrix_pairs), 6},
     {"zelvatrix_build_info", reinterpret_cast<DL_FUNC>(&zelvatrix_build_info),
      0},
     {nullptr, nullptr, 0}};

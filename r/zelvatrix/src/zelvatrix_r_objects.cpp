@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "TError.h"
 
@@ -208,6 +210,44 @@ void CheckTable(const TTable& table, const std::string& file) {
       for (const int64_t integer : table.GetIntegers(c)) CheckInteger(integer);
     }
   }
+}
+
+// The R code opens `path`, its `file` with "~" expanded, but the user
+// typed `file`: the messages name it so, wherever the library put the path.
+std::string AsTyped(std::string message, const std::string& path,
+                    const std::string& file) {
+  if (path == file || path.empty()) return message;
+  for (std::size_t at = message.find(path); at != std::string::npos;
+       at = message.find(path, at + file.size())) {
+    message.replace(at, path.size(), file);
+  }
+  return message;
+}
+
+// The arguments' texts, read in place by InR and copied here, where a
+// failed allocation is a C++ exception.
+std::vector<std::string> ReadTexts(SEXP x, const char* name) {
+  std::vector<const char*> texts;
+  if (TYPEOF(x) == STRSXP) texts.resize(static_cast<std::size_t>(XLENGTH(x)));
+  InR([&] {
+    if (TYPEOF(x) != STRSXP) BadArgument(name, "a character vector");
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      SEXP text = STRING_ELT(x, static_cast<R_xlen_t>(i));
+      if (text == NA_STRING) BadArgument(name, "without NA");
+      texts[i] = CHAR(text);
+    }
+    return R_NilValue;
+  });
+  return std::vector<std::string>(texts.begin(), texts.end());
+}
+
+std::string ReadText(SEXP x, const char* name) {
+  const char* text = nullptr;
+  InR([&] {
+    text = StringArgument(x, name);
+    return R_NilValue;
+  });
+  return text;
 }
 
 }  // namespace r_objects

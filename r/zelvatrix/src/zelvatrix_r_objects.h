@@ -101,6 +101,18 @@ void CheckInteger(int64_t integer);
 // each text (`what` is the column's name), CheckInteger on each integer.
 void CheckTable(const TTable& table, const std::string& file);
 
+// `message` with every `path` in it (a file opened with "~" expanded)
+// replaced by `file`, as the user typed it. Plain C++.
+std::string AsTyped(std::string message, const std::string& path,
+                    const std::string& file);
+// The texts of the character vector `x`, copied into C++; an R error naming
+// `name` when `x` is not one or holds NA. Calls InR itself: call it
+// outside an InR step. Throws std::bad_alloc.
+std::vector<std::string> ReadTexts(SEXP x, const char* name);
+// The one text of `x`, as StringArgument reads it, copied into C++; calls
+// InR itself, as ReadTexts does.
+std::string ReadText(SEXP x, const char* name);
+
 }  // namespace r_objects
 
 #endif  // ZELVATRIX_R_OBJECTS_H_
