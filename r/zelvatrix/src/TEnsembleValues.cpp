@@ -50,15 +50,13 @@ TTable TEnsembleValues::Ordinates(const std::string& file,
 }
 
 TTable TEnsembleValues::Areas(const std::string& file, const TPatches& patches,
-                              const TTableSettings& settings,
-                              bool map_units_if_unknown) {
+                              const TTableSettings& settings) {
   const TTable years_table = TRangeTables::Years(file, patches, settings);
   const auto& years = years_table.GetIntegers(years_table.ColumnOf("year"));
-  const bool map_units = map_units_if_unknown && !patches.IsResolutionKnown();
-  const auto& areas = years_table.GetDoubles(
-      years_table.ColumnOf(map_units ? "area" : "area_km2"));
+  const auto& areas =
+      years_table.GetDoubles(years_table.ColumnOf("area_km2"));
   TTable table = Columns();
-  const double resolution = map_units ? 1.0 : patches.GetResolution();
+  const double resolution = patches.GetResolution();
   for (std::size_t row = 0; row < years_table.GetNumRows(); ++row) {
     table.AddRow({file, kArea, years[row], areas[row], resolution});
   }

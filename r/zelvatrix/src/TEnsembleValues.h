@@ -31,13 +31,10 @@ class TEnsembleValues {
                           const TTableSettings& settings);
   // Per year of the span, the occupied area (the minimum convex polygon)
   // in km², which is the area in map units² when the resolution is 1; NA
-  // when the resolution is unknown, unless `map_units_if_unknown`, which
-  // gives the area in map units² with the resolution column 1 (a picture
-  // then shows the area in the map's own units rather than nothing).
-  // Requires a collection from TRangeTables::Prepare(kSpan) or (kEdges).
+  // when the resolution is unknown. Requires a collection from
+  // TRangeTables::Prepare(kSpan) or (kEdges).
   static TTable Areas(const std::string& file, const TPatches& patches,
-                      const TTableSettings& settings,
-                      bool map_units_if_unknown = false);
+                      const TTableSettings& settings);
   // Adds the rows of a table from Ordinates or Areas to `summary`.
   static void AddTo(const TTable& values, TEnsembleSummary* summary);
 };
