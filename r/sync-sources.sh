@@ -4,9 +4,11 @@
 # tarball of R CMD build, or an install from the repository that fetches
 # only that folder), yet nothing is kept by hand in two places:
 #   - every header and source of src/ but the Zelvatrix driver, zvx's
-#     design table reader (zvx/TDesign.*) and what zvx's ensemble summaries
-#     are made of (zvx/TEnsembleValues.*, zvx/TCurveGrid.*), into
-#     r/zelvatrix/src/;
+#     design table reader (zvx/TDesign.*) and zvx's ensemble summaries and
+#     what they are made of (zvx/TEnsembleValues.*, zvx/TCurveGrid.*,
+#     zvx/TSpreadBuilder.*, zvx/TValuesSpread.*, zvx/TRateSpread.*,
+#     zvx/TRiskSummarySpread.*, zvx/TRiskCurveSpread.*,
+#     zvx/TPartitionTable.*), into r/zelvatrix/src/;
 #   - the bundled examples, examples/*.mp, into r/zelvatrix/inst/extdata/;
 #   - the test fixtures the package's tests read, with their hand-worked
 #     tables, into r/zelvatrix/tests/testthat/data/, so that the tests run
@@ -88,13 +90,21 @@ sync() {
 }
 
 # The library: every header and source of src/ but the Zelvatrix driver,
-# whose main and report the package does not need; and zvx's reader of
-# design tables, so that `design = "study.csv"` follows zvx's rules.
+# whose main and report the package does not need; zvx's reader of
+# design tables, so that `design = "study.csv"` follows zvx's rules; and
+# the builders of zvx's summaries across the files, so that the package's
+# summaries and partitions are zvx's own.
 library=()
 for file in "$root"/src/*.h "$root"/src/*.cpp "$root"/zvx/TDesign.h \
   "$root"/zvx/TDesign.cpp "$root"/zvx/TEnsembleValues.h \
   "$root"/zvx/TEnsembleValues.cpp "$root"/zvx/TCurveGrid.h \
-  "$root"/zvx/TCurveGrid.cpp; do
+  "$root"/zvx/TCurveGrid.cpp "$root"/zvx/TSpreadBuilder.h \
+  "$root"/zvx/TSpreadBuilder.cpp "$root"/zvx/TValuesSpread.h \
+  "$root"/zvx/TValuesSpread.cpp "$root"/zvx/TRateSpread.h \
+  "$root"/zvx/TRateSpread.cpp "$root"/zvx/TRiskSummarySpread.h \
+  "$root"/zvx/TRiskSummarySpread.cpp "$root"/zvx/TRiskCurveSpread.h \
+  "$root"/zvx/TRiskCurveSpread.cpp "$root"/zvx/TPartitionTable.h \
+  "$root"/zvx/TPartitionTable.cpp; do
   name="$(basename "$file")"
   case "$name" in Zelvatrix.h | Zelvatrix.cpp) continue ;; esac
   library+=("${file#"$root"/}")

@@ -3,86 +3,18 @@
 // to cross the thresholds, the occupancy), beside the range analyses; with
 // --ensemble, their spread across the files.
 
-#include <algorithm>
-#include <cstddef>
-#include <map>
+#include <cstdint>
 #include <memory>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "Commands.h"
-#include "TCurveGrid.h"
-#include "TEnsembleSummary.h"
 #include "TError.h"
 #include "TMPResults.h"
+#include "TRiskCurveSpread.h"
+#include "TRiskSummarySpread.h"
 #include "TRiskTables.h"
 
 namespace {
-
-TTable SpreadColumns(
-    const std::vector<std::pair<std::string, TTable::Type>>& leading) {
-  std::vector<TTable::Column> columns;
-  for (const auto& [name, type] : leading) columns.push_back({name, type});
-  for (const char* name : {"n"})
-    columns.push_back({name, TTable::Type::kInteger});
-  for (const char* name : {"median", "lower", "upper"}) {
-    columns.push_back({name, TTable::Type::kDouble});
-  }
-  return TTable(columns);
-}
-
-// Every summary figure of every file, for their spread.
-class SummarySpread : public TEnsembleCommand::TSpreadBuilder {
- public:
-  void Add(const TTable& summary) override {
-    const auto& columns = summary.GetColumns();
-    for (std::size_t c = 1; c < columns.size(); ++c) {
-      std::vector<double>& values = values_[columns[c].name];
-      if (values.empty()) order_.push_back(columns[c].name);
-      for (std::size_t row = 0; row < summary.GetNumRows(); ++row) {
-        values.push_back(columns[c].type == TTable::Type::kInteger
-                             ? static_cast<double>(summary.GetIntegers(c)[row])
-                             : summary.GetDoubles(c)[row]);
-      }
-    }
-  }
-  TTable Table() const override {
-    TTable table = SpreadColumns({{"measure", TTable::Type::kText}});
-    for (const std::string& measure : order_) {
-      const TSpread spread = TEnsembleSummary::Spread(values_.at(measure));
-      table.AddRow(
-          {measure, spread.n, spread.median, spread.lower, spread.upper});
-    }
-    return table;
-  }
-
- private:
-  std::vector<std::string> order_;
-  std::map<std::string, std::vector<double>> values_;
-};
-
-// Every file's risk curves, evaluated at the end on a common grid.
-class CurveSpread : public TEnsembleCommand::TSpreadBuilder {
- public:
-  void Add(const TTable& curves) override { grid_.Add(curves); }
-  TTable Table() const override {
-    TTable table = SpreadColumns(
-        {{"curve", TTable::Type::kText}, {"abundance", TTable::Type::kDouble}});
-    for (const std::string& name : grid_.Names()) {
-      const std::vector<double> grid = grid_.Grid(name);
-      const std::vector<TSpread> spreads = grid_.Spreads(name);
-      for (std::size_t k = 0; k < grid.size(); ++k) {
-        table.AddRow({name, grid[k], spreads[k].n, spreads[k].median,
-                      spreads[k].lower, spreads[k].upper});
-      }
-    }
-    return table;
-  }
-
- private:
-  TCurveGrid grid_;
-};
 
 template <typename Spread>
 int Summarise(TCommandContext& context,
@@ -111,8 +43,9 @@ int RunRiskCommand(TCommandContext& context) {
         return TRiskTables::Summary(file, results, start_year);
       };
   if (context.options.ensemble) {
-    if (kind == "summary") return Summarise<SummarySpread>(context, analyse);
-    if (kind == "curves") return Summarise<CurveSpread>(context, analyse);
+    if (kind == "summary")
+      return Summarise<TRiskSummarySpread>(context, analyse);
+    if (kind == "curves") return Summarise<TRiskCurveSpread>(context, analyse);
     throw TError("option '--ensemble' is not available for zvx risk --table " +
                      kind + " (only summary and curves)",
                  TError::Kind::kUsage);

@@ -6,10 +6,9 @@
 
 #include "TCsvWriter.h"
 #include "TEnsembleRunner.h"
-#include "TEnsembleSummary.h"
-#include "TEnsembleValues.h"
 #include "TError.h"
 #include "TGroups.h"
+#include "TValuesSpread.h"
 #include "Zvx.h"
 
 namespace {
@@ -110,41 +109,13 @@ int TEnsembleCommand::GatherThenWrite(TCommandContext& context,
   return Conclude(output, status);
 }
 
-namespace {
-
-// The per-year summary of the values of TEnsembleValues, counting the files
-// added so that --complete-years knows how many make a year complete.
-class ValuesSpread : public TEnsembleCommand::TSpreadBuilder {
- public:
-  ValuesSpread(std::string series_column, bool complete_years)
-      : series_column_(std::move(series_column)),
-        complete_years_(complete_years) {}
-  void Add(const TTable& values) override {
-    TEnsembleValues::AddTo(values, &summary_);
-    ++files_;
-  }
-  TTable Table() const override {
-    return complete_years_ ? TEnsembleSummary::ToTable(
-                                 summary_.CompleteRows(files_), series_column_)
-                           : summary_.Table(series_column_);
-  }
-
- private:
-  const std::string series_column_;
-  const bool complete_years_;
-  TEnsembleSummary summary_;
-  int64_t files_ = 0;
-};
-
-}  // namespace
-
 int TEnsembleCommand::Summarise(TCommandContext& context,
                                 const std::vector<std::string>& files,
                                 const Analyse& analyse,
                                 const std::string& series_column) {
   const bool complete = context.options.complete_years;
   return SummariseGroups(context, files, analyse, [&series_column, complete]() {
-    return std::make_unique<ValuesSpread>(series_column, complete);
+    return std::make_unique<TValuesSpread>(series_column, complete);
   });
 }
 

@@ -13,6 +13,7 @@
 #include "TOutputFile.h"
 #include "TPatches.h"
 #include "TRangeTables.h"
+#include "TSpreadBuilder.h"
 #include "TTable.h"
 #include "TZvxOptions.h"
 
@@ -53,17 +54,8 @@ class TEnsembleCommand {
   // file order, on the thread that called GatherEach; may throw TError.
   using TakeAt = std::function<void(std::size_t index, const TTable& table)>;
 
-  // A summary across the files of one group, being gathered: each file's
-  // table is added in file order, then Table() makes the summary, which
-  // with no table added gives the summary's columns.
-  class TSpreadBuilder {
-   public:
-    virtual ~TSpreadBuilder() = default;
-    // Adds the table of one file that succeeded; may throw TError.
-    virtual void Add(const TTable& table) = 0;
-    // The summary of the tables added; may throw TError.
-    virtual TTable Table() const = 0;
-  };
+  // A summary across the files of one group (see TSpreadBuilder.h).
+  using TSpreadBuilder = ::TSpreadBuilder;
   // Makes an empty builder; called once per group.
   using MakeSpread = std::function<std::unique_ptr<TSpreadBuilder>()>;
 

@@ -33,6 +33,7 @@
 #include "TMPParser.h"
 #include "TMPResults.h"
 #include "TNumberFormat.h"
+#include "TPartitionTable.h"
 #include "TPatch.h"
 #include "TPatches.h"
 #include "TPipeline.h"
@@ -246,7 +247,7 @@ extern "C" SEXP zelvatrix_table(SEXP kind_sexp, SEXP files_sexp,
   }
   std::unique_ptr<TGroups> groups;
   std::vector<std::unique_ptr<summaries::TSpreadBuilder>> spreads;
-  std::unique_ptr<summaries::TPartition> partition_of;
+  std::unique_ptr<TPartitionTable> partition_of;
   TTable header = ColumnsOf(kind);
   if (spread) {
     // The refusals of zvx's --group-by, before any file is read.
@@ -266,8 +267,8 @@ extern "C" SEXP zelvatrix_table(SEXP kind_sexp, SEXP files_sexp,
       spreads.push_back(summaries::MakeSpread(kind, summary.complete_years));
     }
   } else if (partition) {
-    partition_of = std::make_unique<summaries::TPartition>(
-        summary.factors, summary.rows, summary.by, summary.measure);
+    partition_of = std::make_unique<TPartitionTable>(
+        summary.factors, summary.by, summary.measure);
   }
   const TTableSettings settings = ReadSettings(settings_sexp);
   int jobs_given = 0;
@@ -385,8 +386,8 @@ extern "C" SEXP zelvatrix_table(SEXP kind_sexp, SEXP files_sexp,
                          "with `resolution = KM`, or measure = \"slope\"",
                      TError::Kind::kInput);
       }
-      TTable result =
-          summaries::FileMeasures(file, *patches, settings, summary.measure);
+      TTable result = TPartitionTable::FileMeasures(file, *patches, settings,
+                                                    summary.measure);
       CheckTable(result, file);
       return result;
     }
@@ -422,7 +423,7 @@ extern "C" SEXP zelvatrix_table(SEXP kind_sexp, SEXP files_sexp,
             if (spread) {
               spreads[groups->GroupOf(index)]->Add(result.table);
             } else if (partition) {
-              partition_of->Add(index, result.table);
+              partition_of->Add(summary.rows[index], result.table);
             } else {
               table.Append(result.table);
             }
@@ -451,7 +452,7 @@ extern "C" SEXP zelvatrix_table(SEXP kind_sexp, SEXP files_sexp,
     }
   } else if (partition) {
     try {
-      table = partition_of->Table(&notes, &unbalanced);
+      table = partition_of->Table("`by`", &notes, &unbalanced);
     } catch (const TError& error) {
       if (error.GetKind() != TError::Kind::kUsage) throw;
       const std::string message = error.what();

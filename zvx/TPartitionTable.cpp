@@ -1,0 +1,163 @@
+#include "TPartitionTable.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <utility>
+
+#include "TCentroidTools.h"
+#include "TVariancePartition.h"
+
+namespace {
+
+constexpr double kNA = std::numeric_limits<double>::quiet_NaN();
+
+std::string List(const std::vector<std::string>& names) {
+  std::string list;
+  for (const std::string& name : names) {
+    list += (list.empty() ? "" : ", ") + name;
+  }
+  return list;
+}
+
+}  // namespace
+
+TPartitionTable::TPartitionTable(std::vector<std::string> factors,
+                                 std::vector<std::string> by,
+                                 std::string measure)
+    : factors_(std::move(factors)),
+      by_(std::move(by)),
+      measure_(std::move(measure)) {}
+
+// final_along_km is the along_km of the last reported year in zvx edges
+// (unsmoothed): the move from the first reported year to the last, known
+// only when the series has a position in both. displacement_km, by
+// contrast, spans the first and last years that have one.
+TTable TPartitionTable::FileMeasures(const std::string& file,
+                                     const TPatches& patches,
+                                     const TTableSettings& settings,
+                                     const std::string& measure) {
+  const TTable rates = TRangeTables::Rates(file, patches, settings);
+  const bool final_along = measure == "final_along_km";
+  const std::size_t column =
+      rates.ColumnOf(final_along ? "displacement_km" : measure);
+  const auto& edges = rates.GetTexts(rates.ColumnOf("edge"));
+  const auto& values = rates.GetDoubles(column);
+  const auto& first = rates.GetDoubles(rates.ColumnOf("first_year"));
+  const auto& last = rates.GetDoubles(rates.ColumnOf("last_year"));
+  double span_first = kNA;
+  double span_last = kNA;
+  // The span of every patch, as the rates have it: the first patch may hold
+  // no years (a name given twice leaves a patch without populations).
+  const std::vector<int32_t> years = TCentroidTools::MakeYearList(patches);
+  const auto burn_in = static_cast<std::size_t>(settings.run.burn_in);
+  if (burn_in < years.size()) {
+    span_first = years[burn_in];
+    span_last = years.back();
+  }
+  using Type = TTable::Type;
+  TTable table(
+      {{"file", Type::kText}, {"edge", Type::kText}, {"value", Type::kDouble}});
+  for (std::size_t row = 0; row < rates.GetNumRows(); ++row) {
+    double value = values[row];
+    if (final_along && !(first[row] == span_first && last[row] == span_last)) {
+      value = kNA;
+    }
+    table.AddRow({file, edges[row], value});
+  }
+  return table;
+}
+
+void TPartitionTable::Add(const std::vector<std::string>& values,
+                          const TTable& measures) {
+  const std::size_t at = values_.size();
+  values_.push_back(values);
+  const auto& files = measures.GetTexts(0);
+  const auto& edges = measures.GetTexts(1);
+  const auto& figures = measures.GetDoubles(2);
+  for (std::size_t row = 0; row < measures.GetNumRows(); ++row) {
+    auto found = index_.find(edges[row]);
+    if (found == index_.end()) {
+      found = index_.emplace(edges[row], series_.size()).first;
+      series_.push_back({edges[row], {}, {}, {}});
+    }
+    Series& series = series_[found->second];
+    series.files.push_back(files[row]);
+    series.rows.push_back(at);
+    series.values.push_back(figures[row]);
+  }
+}
+
+TTable TPartitionTable::Table(const std::string& by_name,
+                              std::vector<std::string>* notes,
+                              bool* unbalanced_out) const {
+  std::vector<std::size_t> by_index;
+  for (const std::string& column : by_) {
+    for (std::size_t f = 0; f < factors_.size(); ++f) {
+      if (factors_[f] == column) by_index.push_back(f);
+    }
+  }
+  using Type = TTable::Type;
+  TTable table({{"edge", Type::kText},
+                {"source", Type::kText},
+                {"df", Type::kInteger},
+                {"sum_sq", Type::kDouble},
+                {"share", Type::kDouble}});
+  std::map<std::string, std::vector<std::string>> left_out;
+  std::vector<std::string> file_order;
+  std::vector<std::string> empty;
+  std::vector<std::string> unbalanced;
+  for (const Series& series : series_) {
+    std::vector<double> responses;
+    std::vector<std::vector<std::string>> levels(by_index.size());
+    for (std::size_t i = 0; i < series.values.size(); ++i) {
+      const std::string& file = series.files[i];
+      if (!std::isfinite(series.values[i])) {
+        auto [at, added] = left_out.emplace(file, std::vector<std::string>());
+        if (added) file_order.push_back(file);
+        at->second.push_back(series.name);
+        continue;
+      }
+      responses.push_back(series.values[i]);
+      const std::vector<std::string>& values = values_[series.rows[i]];
+      for (std::size_t f = 0; f < by_index.size(); ++f) {
+        levels[f].push_back(values[by_index[f]]);
+      }
+    }
+    if (responses.empty()) {
+      empty.push_back(series.name + ": no file has a finite " + measure_ +
+                      ", so the series has no rows");
+      continue;
+    }
+    const TVariancePartition::Result result =
+        TVariancePartition::Compute(responses, levels);
+    if (!result.balanced) unbalanced.push_back(series.name);
+    for (std::size_t f = 0; f < by_index.size(); ++f) {
+      const TVariancePartition::Source& source = result.factors[f];
+      table.AddRow(
+          {series.name, by_[f], source.df, source.sum_sq, source.share});
+    }
+    table.AddRow({series.name, std::string("residual"), result.residual.df,
+                  result.residual.sum_sq, result.residual.share});
+  }
+  // Only once every series is partitioned, so that a refused model leaves
+  // `notes` as it was.
+  for (const std::string& file : file_order) {
+    const std::vector<std::string>& series = left_out[file];
+    notes->push_back(
+        file + ": " + measure_ + " is NA for " + List(series) +
+        ": left out of " +
+        (series.size() == 1 ? "that series' fit" : "those series' fits"));
+  }
+  notes->insert(notes->end(), empty.begin(), empty.end());
+  *unbalanced_out = !unbalanced.empty();
+  if (!unbalanced.empty()) {
+    notes->push_back("not every combination of " + List(by_) +
+                     " has the same number of files (" + List(unbalanced) +
+                     "): the design is not balanced, and the shares depend "
+                     "on the order of " +
+                     by_name);
+  }
+  return table;
+}
