@@ -65,7 +65,7 @@ const std::vector<TZvxCommand>& ZvxCommands() {
        "factors (default: all the others) equal its own. A file with no\n"
        "partner or several fails, named with its factors; the others go on.\n"
        "The baseline column holds each file's partner.\n"},
-      {"plot", "the edges' ordinates and the occupied area per year as SVG",
+      {"plot", "the edges' ordinates and the occupied area per year as a picture",
        "[options] --output FILE.svg FILE...", RunPlotCommand,
        "Writes one SVG picture to --output (required): above, the edge\n"
        "centroids' ordinate per year, one line per file and edge; below, the\n"

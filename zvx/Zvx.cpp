@@ -21,7 +21,7 @@ std::string MainHelp() {
       "ensembles of files, as tidy comma-separated tables.\n\nCommands:\n";
   for (const TZvxCommand& command : ZvxCommands()) {
     std::string name = std::string("  ") + command.name;
-    name.resize(12, ' ');
+    name.resize(13, ' ');
     help += name + command.summary + "\n";
   }
   help +=
