@@ -3,19 +3,12 @@
 #include <map>
 
 #include "TError.h"
+#include "TText.h"
 
 namespace {
 
 [[noreturn]] void Usage(const std::string& message) {
   throw TError(message, TError::Kind::kUsage);
-}
-
-std::string List(const std::vector<std::string>& names) {
-  std::string list;
-  for (const std::string& name : names) {
-    list += (list.empty() ? "" : ", ") + name;
-  }
-  return list;
 }
 
 std::size_t IndexOf(const std::vector<std::string>& factors,
@@ -61,7 +54,7 @@ void TBaselinePairs::CheckPairBy(const std::vector<std::string>& factors,
     }
     if (IndexOf(factors, name) == factors.size()) {
       Usage("'" + name + "' is not a factor column of the design (" +
-            List(factors) + ")");
+            TText::Joined(factors, ", ") + ")");
     }
     for (std::size_t j = 0; j < i; ++j) {
       if (pair_by[j] == name) Usage("'" + name + "' is named twice");
@@ -85,7 +78,7 @@ std::vector<TBaselinePairs::Pairing> TBaselinePairs::Pair(
   const std::size_t at = IndexOf(factors, column);
   if (at == factors.size()) {
     Usage("'" + column + "' is not a factor column of the design (" +
-          List(factors) + ")");
+          TText::Joined(factors, ", ") + ")");
   }
   CheckPairBy(factors, column, pair_by);
   std::vector<std::size_t> keys;

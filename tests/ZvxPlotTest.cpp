@@ -631,7 +631,9 @@ TEST(TFigureLayoutTest, EveryAcceptedPageHoldsItsParts) {
           EXPECT_GE(layout.PlotLeft(), label);
           EXPECT_GE(layout.PlotRight() - layout.PlotLeft(), 30.0);
           EXPECT_GE(layout.PanelHeight(), 20.0);
-          if (titled) EXPECT_LT(layout.TitleBaseline(), layout.PanelTop(0));
+          if (titled) {
+            EXPECT_LT(layout.TitleBaseline(), layout.PanelTop(0));
+          }
           const double foot = layout.PanelTop(panels - 1) +
                               layout.PanelHeight() + TFigureLayout::TickRoom() +
                               TFigureLayout::kAxisFont + 2.0;

@@ -26,6 +26,7 @@
 #include "TRangeTables.h"
 #include "TRiskPlot.h"
 #include "TSvgPlot.h"
+#include "TText.h"
 
 #ifndef ZELVATRIX_VERSION
 #define ZELVATRIX_VERSION "unknown"
@@ -83,16 +84,6 @@ std::string SmoothingText(const TRunSettings& run) {
   return "none";
 }
 
-std::string Joined(const std::vector<std::string>& parts,
-                   const std::string& separator) {
-  std::string text;
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    if (i > 0) text += separator;
-    text += parts[i];
-  }
-  return text;
-}
-
 // Everything the picture was drawn from, for scripts: the options as
 // given or defaulted, and how many files were drawn and failed.
 std::vector<TSvgMeta> Metadata(const TZvxOptions& options, std::size_t drawn,
@@ -114,7 +105,7 @@ std::vector<TSvgMeta> Metadata(const TZvxOptions& options, std::size_t drawn,
       {"ensemble", flag(options.ensemble), true},
       {"complete_years", flag(options.complete_years), true},
       {"design", options.design_path, false},
-      {"group_by", Joined(options.group_by, ","), false},
+      {"group_by", TText::Joined(options.group_by, ","), false},
   };
   if (!options.risk_plot) {
     const std::vector<TSvgMeta> edges = {
@@ -161,7 +152,7 @@ class Picture {
         options_.height_mm > 0.0 ? options_.height_mm : kDefaultHeightMm;
     figure.title = options_.title;
     if (!options_.group_by.empty()) {
-      figure.legend_title = Joined(options_.group_by, ", ");
+      figure.legend_title = TText::Joined(options_.group_by, ", ");
     }
     std::vector<TSvgMeta> meta = Metadata(options_, drawn_, failed);
     meta.insert(meta.end(), figure.metadata.begin(), figure.metadata.end());
@@ -199,7 +190,7 @@ std::vector<std::string> Groups(const TZvxOptions& options,
   }
   std::vector<std::string> names;
   for (std::size_t g = 0; g < groups.Count(); ++g) {
-    names.push_back(Joined(groups.Key(g), ", "));
+    names.push_back(TText::Joined(groups.Key(g), ", "));
   }
   return names;
 }

@@ -10,6 +10,7 @@
 #include "TError.h"
 #include "TFigureLayout.h"
 #include "TLineReader.h"
+#include "TText.h"
 #include "TPatch.h"
 
 namespace {
@@ -208,10 +209,7 @@ std::shared_ptr<const TGroups> MakeGroups(const TZvxOptions& o) {
   for (const std::string& file : o.design->Files()) {
     values.push_back(o.design->ValuesOf(file));
   }
-  std::string joined;
-  for (const std::string& name : o.group_by) {
-    joined += (joined.empty() ? "" : ",") + name;
-  }
+  const std::string joined = TText::Joined(o.group_by, ",");
   for (const std::string& name : o.group_by) {
     if (name == "file") {
       Usage("--group-by '" + joined +

@@ -219,17 +219,7 @@ TTable TDesign::WithFactors(const TTable& table,
   for (std::size_t row = 0; row < table.GetNumRows(); ++row) {
     std::vector<TTable::Value> cells;
     for (std::size_t c = 0; c < columns.size(); ++c) {
-      switch (columns[c].type) {
-        case TTable::Type::kText:
-          cells.emplace_back(table.GetTexts(c)[row]);
-          break;
-        case TTable::Type::kInteger:
-          cells.emplace_back(table.GetIntegers(c)[row]);
-          break;
-        case TTable::Type::kDouble:
-          cells.emplace_back(table.GetDoubles(c)[row]);
-          break;
-      }
+      cells.push_back(table.GetValue(c, row));
       if (columns[c].name == "file") {
         for (const std::string& value : values) cells.emplace_back(value);
       }

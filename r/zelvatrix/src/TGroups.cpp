@@ -4,19 +4,12 @@
 #include <map>
 
 #include "TError.h"
+#include "TText.h"
 
 namespace {
 
 [[noreturn]] void Usage(const std::string& message) {
   throw TError(message, TError::Kind::kUsage);
-}
-
-std::string Joined(const std::vector<std::string>& names) {
-  std::string joined;
-  for (const std::string& name : names) {
-    joined += (joined.empty() ? "" : ", ") + name;
-  }
-  return joined;
 }
 
 }  // namespace
@@ -35,7 +28,7 @@ TGroups TGroups::Make(const std::vector<std::string>& columns,
     const auto found = std::find(columns.begin(), columns.end(), name);
     if (found == columns.end()) {
       Usage(source + " has no column '" + name +
-            "' (its columns: " + Joined(columns) + ")");
+            "' (its columns: " + TText::Joined(columns, ", ") + ")");
     }
     positions.push_back(static_cast<std::size_t>(found - columns.begin()));
   }
@@ -115,17 +108,7 @@ TTable TGroups::WithGroup(const TTable& table, std::size_t group) const {
   for (std::size_t row = 0; row < table.GetNumRows(); ++row) {
     std::vector<TTable::Value> cells(key.begin(), key.end());
     for (std::size_t c = 0; c < columns.size(); ++c) {
-      switch (columns[c].type) {
-        case TTable::Type::kText:
-          cells.emplace_back(table.GetTexts(c)[row]);
-          break;
-        case TTable::Type::kInteger:
-          cells.emplace_back(table.GetIntegers(c)[row]);
-          break;
-        case TTable::Type::kDouble:
-          cells.emplace_back(table.GetDoubles(c)[row]);
-          break;
-      }
+      cells.push_back(table.GetValue(c, row));
     }
     with.AddRow(cells);
   }

@@ -7,19 +7,12 @@
 #include <utility>
 
 #include "TCentroidTools.h"
+#include "TText.h"
 #include "TVariancePartition.h"
 
 namespace {
 
 constexpr double kNA = std::numeric_limits<double>::quiet_NaN();
-
-std::string List(const std::vector<std::string>& names) {
-  std::string list;
-  for (const std::string& name : names) {
-    list += (list.empty() ? "" : ", ") + name;
-  }
-  return list;
-}
 
 }  // namespace
 
@@ -146,15 +139,15 @@ TTable TPartitionTable::Table(const std::string& by_name,
   for (const std::string& file : file_order) {
     const std::vector<std::string>& series = left_out[file];
     notes->push_back(
-        file + ": " + measure_ + " is NA for " + List(series) +
+        file + ": " + measure_ + " is NA for " + TText::Joined(series, ", ") +
         ": left out of " +
         (series.size() == 1 ? "that series' fit" : "those series' fits"));
   }
   notes->insert(notes->end(), empty.begin(), empty.end());
   *unbalanced_out = !unbalanced.empty();
   if (!unbalanced.empty()) {
-    notes->push_back("not every combination of " + List(by_) +
-                     " has the same number of files (" + List(unbalanced) +
+    notes->push_back("not every combination of " + TText::Joined(by_, ", ") +
+                     " has the same number of files (" + TText::Joined(unbalanced, ", ") +
                      "): the design is not balanced, and the shares depend "
                      "on the order of " +
                      by_name);

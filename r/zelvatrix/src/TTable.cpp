@@ -84,3 +84,20 @@ const std::vector<double>& TTable::GetDoubles(std::size_t column) const {
   RequireType(column, Type::kDouble);
   return doubles_[column];
 }
+
+TTable::Value TTable::GetValue(std::size_t column, std::size_t row) const {
+  if (column >= columns_.size() || row >= rows_) {
+    throw TError("table cell (" + std::to_string(column) + ", " +
+                     std::to_string(row) + ") out of range",
+                 TError::Kind::kInternal);
+  }
+  switch (columns_[column].type) {
+    case Type::kText:
+      return Value(texts_[column][row]);
+    case Type::kInteger:
+      return Value(integers_[column][row]);
+    case Type::kDouble:
+      break;
+  }
+  return Value(doubles_[column][row]);
+}

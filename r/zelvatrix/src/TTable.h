@@ -64,6 +64,10 @@ class TTable {
   const std::vector<std::string>& GetTexts(std::size_t column) const;
   const std::vector<int64_t>& GetIntegers(std::size_t column) const;
   const std::vector<double>& GetDoubles(std::size_t column) const;
+  // The cell in `column` of row `row`, of the column's type, for copying a
+  // row into another table. Throws TError (kind kInternal) when either is
+  // out of range.
+  Value GetValue(std::size_t column, std::size_t row) const;
 
  private:
   void RequireType(std::size_t column, Type type) const;
