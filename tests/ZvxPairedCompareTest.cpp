@@ -71,6 +71,25 @@ TEST(ZvxPairedCompareTest, EachFileAgainstItsPartner) {
       << by_gcm.err;
 }
 
+TEST(ZvxPairedCompareTest, TheTwoByTwoByTwoDesign) {
+  // design/design.csv with --baseline scenario=A: each B run against the A
+  // run of its climate model and replicate; B_g2_2 ended a year before
+  // its partner and fails alone (tests/data/zvx/README.md).
+  for (const char* jobs : {"1", "3"}) {
+    const RunResult result =
+        ZvxInData({"compare", "-q", "--jobs", jobs, "--design",
+                   "design/design.csv", "--baseline", "scenario=A"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, ReadAll(kData + "/design/compare_paired.csv"))
+        << jobs;
+    EXPECT_EQ(result.err,
+              "design/B_g2_2.mp: its years run from 1 to 3, those of the "
+              "baseline design/A_g2_2.mp from 1 to 4; a scenario is compared "
+              "with its baseline year by year\n"
+              "zvx compare: 1 of 4 files failed\n");
+  }
+}
+
 TEST(ZvxPairedCompareTest, AFailingBaselineFailsOnlyItsFiles) {
   // g2's baseline does not exist: band3.mp fails, band2.mp is compared.
   const fs::path folder = fs::path(testing::TempDir()) / "paired-missing";

@@ -108,6 +108,25 @@ TEST(ZvxPartitionTest, TheWorkedExample) {
   ::free(previous);
 }
 
+TEST(ZvxPartitionTest, TheTwoByTwoByTwoDesign) {
+  // design/design.csv, north slopes 7, 5, 3, 1, 8, 6, 4, 2: scenario 32,
+  // gcm 8 and residual 2 of 42, the centre a quarter of that; balanced, so
+  // no note (tests/data/zvx/README.md).
+  for (const char* jobs : {"1", "3"}) {
+    char* previous = ::getcwd(nullptr, 0);
+    ASSERT_EQ(::chdir(kData.c_str()), 0);
+    const RunResult result = RunZvxInProcess(
+        {"partition", "-q", "--jobs", jobs, "--design", "design/design.csv",
+         "--by", "scenario,gcm", "--measure", "slope"});
+    ASSERT_EQ(::chdir(previous), 0);
+    ::free(previous);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, ReadAll(kData + "/design/partition_slope.csv"))
+        << jobs;
+  }
+}
+
 TEST(ZvxPartitionTest, FilesWithoutAMeasure) {
   const std::string bg2 = "partition_b_g2.mp";
   // A third, empty year: displacement_km still spans years 1 and 2, but

@@ -156,3 +156,22 @@ resident_mb <- function() {
   line <- grep("^VmRSS:", readLines(status), value = TRUE)
   as.numeric(gsub("[^0-9]", "", line)) / 1024
 }
+
+# The column classes of each table of viability(), as zvx risk writes them.
+viability_classes <- list(
+  summary = c(file = "character", replications = "integer",
+              duration = "integer", ema = "numeric", sdma = "numeric",
+              ema_se = "numeric", extinction_risk = "numeric",
+              quasi_threshold = "numeric", quasi_extinction_risk = "numeric",
+              explosion_threshold = "numeric", explosion_risk = "numeric",
+              terminal_mean = "numeric", terminal_median = "numeric",
+              terminal_extinction_risk = "numeric",
+              median_quasi_extinction_year = "numeric"),
+  curves = c(file = "character", curve = "character",
+             abundance = "numeric", probability = "numeric"),
+  time = c(file = "character", year_from = "integer", year_to = "integer",
+           quasi_extinction = "numeric",
+           quasi_extinction_cumulative = "numeric", explosion = "numeric",
+           explosion_cumulative = "numeric"),
+  occupancy = c(file = "character", year = "integer", mean = "numeric",
+                sd = "numeric", min = "numeric", max = "numeric"))
