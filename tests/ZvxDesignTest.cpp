@@ -106,6 +106,30 @@ TEST(ZvxDesignTest, EveryRowCarriesItsFilesFactors) {
       << rates.out;
 }
 
+TEST(ZvxDesignTest, EveryRiskTableCarriesItsFilesFactors) {
+  // The viability results: two runs with results (copies of risk.mp), so
+  // that every table of risk has rows to carry the factors.
+  const std::string design =
+      DesignFolder("risk", "file,scenario\nruns/a.mp,A\nruns/b.mp,\"B,2\"\n");
+  const fs::path runs = fs::path(design).parent_path() / "runs";
+  for (const char* copy : {"a.mp", "b.mp"}) {
+    fs::copy_file(fs::path(kData) / "risk.mp", runs / copy,
+                  fs::copy_options::overwrite_existing);
+  }
+  for (const char* table : {"summary", "curves", "time", "occupancy"}) {
+    const RunResult reference =
+        Zvx({"risk", "-q", "--table", table, (runs / "a.mp").string(),
+             (runs / "b.mp").string()});
+    const RunResult result =
+        Zvx({"risk", "-q", "--table", table, "--design", design});
+    ASSERT_EQ(reference.status, 0) << table << reference.err;
+    EXPECT_EQ(result.status, 0) << table;
+    EXPECT_EQ(result.out,
+              InsertAfterFile(reference.out, "scenario", {"A", "\"B,2\""}))
+        << table;
+  }
+}
+
 TEST(ZvxDesignTest, BadDesignsAreUsageErrorsNamingRowAndColumn) {
   const struct {
     const char* name;
