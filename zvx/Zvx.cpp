@@ -49,6 +49,20 @@ bool RunMan(const std::vector<std::string>& args, bool quiet) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// The manual page `page` installed beside this program
+// (PREFIX/share/man/man1 for PREFIX/bin/zvx), or "" when there is none.
+std::string InstalledPage(const std::string& page) {
+  std::vector<char> self(4096);
+  const ssize_t size = readlink("/proc/self/exe", self.data(), self.size());
+  if (size <= 0 || static_cast<std::size_t>(size) >= self.size()) return "";
+  const std::string program(self.data(), static_cast<std::size_t>(size));
+  const std::size_t slash = program.rfind('/');
+  if (slash == std::string::npos) return "";
+  const std::string path =
+      program.substr(0, slash) + "/../share/man/man1/" + page + ".1";
+  return access(path.c_str(), R_OK) == 0 ? path : "";
+}
+
 // zvx help [COMMAND]: the manual page zvx-COMMAND(1) through man when it
 // is installed where man finds it; otherwise, as in a build tree, the
 // command's --help, which lists the same options.
@@ -67,11 +81,16 @@ int ShowHelp(const std::vector<std::string>& args, std::ostream& out,
     return kZvxUsage;
   }
   // Only the program itself may hand the terminal to man; tests running
-  // zvx in-process get the help.
+  // zvx in-process get the help. The page installed beside this zvx comes
+  // first, so that it matches this version even when its folder is not on
+  // the PATH, from which man finds its pages.
   const std::string page = std::string("zvx-") + command->name;
-  if (standard_streams && RunMan({"-w", page}, true)) {
-    out.flush();
-    if (RunMan({page}, false)) return kZvxSuccess;
+  if (standard_streams) {
+    const std::string beside = InstalledPage(page);
+    if (!beside.empty() && RunMan({beside}, false)) return kZvxSuccess;
+    if (beside.empty() && RunMan({"-w", page}, true) && RunMan({page}, false)) {
+      return kZvxSuccess;
+    }
   }
   out << TZvxHelp::Command(*command);
   return kZvxSuccess;
