@@ -40,7 +40,7 @@ std::vector<std::string> ListedInHelp(const std::string& help) {
 }
 
 // The option names of a manual page's OPTIONS section, in order: the
-// words of the line after each .TP that are options (\-\-share).
+// leading words of the line after each .TP (\fB\-q\fR, \fB\-\-quiet\fR).
 std::vector<std::string> ListedInManual(const std::string& page) {
   std::vector<std::string> names;
   const std::size_t begin = page.find(".SH OPTIONS\n");
@@ -50,15 +50,20 @@ std::vector<std::string> ListedInManual(const std::string& page) {
   bool term = false;
   while (std::getline(lines, line)) {
     if (term) {
-      std::istringstream words(line);
-      std::string word;
-      while (words >> word) {
-        if (word.rfind("\\-", 0) != 0) continue;
-        std::string name;
-        for (std::size_t i = 0; i < word.size(); ++i) {
-          if (word[i] != '\\') name += word[i];
+      // Without fonts (\fB) and escapes (\-).
+      std::string plain;
+      for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line.compare(i, 2, "\\f") == 0) {
+          i += 2;
+        } else if (line[i] != '\\') {
+          plain += line[i];
         }
-        names.push_back(name);
+      }
+      std::istringstream words(plain);
+      std::string word;
+      while (words >> word && word[0] == '-') {
+        if (word.back() == ',') word.pop_back();
+        names.push_back(word);
       }
     }
     term = line == ".TP";

@@ -71,17 +71,13 @@ std::string Roff(const std::string& text) {
   return out;
 }
 
-// One option of the manual: .TP, its spelling in bold with the value's
+// One option of the manual: .TP, its spellings in bold with the value's
 // placeholder in italics, its help as a sentence.
 std::string ManEntry(const TOptionSpec& spec) {
-  std::string head =
-      spec.alias != nullptr
-          ? ".BR " + Roff(spec.alias) + " \", \" " + Roff(spec.name)
-          : (spec.value != nullptr ? ".BI " : ".B ") + Roff(spec.name);
-  if (spec.value != nullptr) {
-    head += spec.alias != nullptr ? " \" \" " : " \" ";
-    head += Roff(spec.value) + "\"";
-  }
+  std::string head;
+  if (spec.alias != nullptr) head = "\\fB" + Roff(spec.alias) + "\\fR, ";
+  head += "\\fB" + Roff(spec.name) + "\\fR";
+  if (spec.value != nullptr) head += " \\fI" + Roff(spec.value) + "\\fR";
   std::string help = Roff(spec.help);
   help[0] =
       static_cast<char>(std::toupper(static_cast<unsigned char>(help[0])));

@@ -176,25 +176,43 @@ TZvxOptions TZvxOptions::Parse(const TZvxCommand& command,
       only_files = true;
       continue;
     }
-    const std::size_t equals = arg.find('=');
+    // A short form is its two characters, with the value of -o and -j
+    // apart or joined on (-j4), as every Unix tool reads them; a long
+    // form's value is apart or after '='.
+    const bool short_form = arg[1] != '-';
+    const std::size_t equals = short_form ? 2 : arg.find('=');
     const std::string name = arg.substr(0, equals);
     const TOptionSpec* spec =
         name == "--help" ? &zvx_option::kHelp : Find(groups, name);
+    const bool joined = equals < arg.size();
+    // -qj is not -q.
+    if (spec != nullptr && short_form && joined && spec->value == nullptr) {
+      Refuse(command, arg, arg);
+    }
     if (spec == nullptr) Refuse(command, arg, name);
     std::string value;
     if (spec->value == nullptr) {
-      if (equals != std::string::npos) {
+      if (joined) {
         Usage(std::string("option '") + spec->name + "' takes no value");
       }
-    } else if (equals != std::string::npos) {
-      value = arg.substr(equals + 1);
+    } else if (joined) {
+      value = arg.substr(equals + (short_form ? 0 : 1));
     } else if (i + 1 < args.size()) {
       value = args[++i];
     } else {
-      Usage(std::string("option '") + spec->name + "' needs a value " +
-            spec->value);
+      Usage("option '" + name + "' needs a value " + spec->value);
     }
-    spec->apply(value, &options);
+    try {
+      spec->apply(value, &options);
+    } catch (const TError& error) {
+      // The message names the option as typed: "-j '0': ...".
+      const std::string message = error.what();
+      const std::string long_name = std::string(spec->name) + " ";
+      if (!short_form || message.compare(0, long_name.size(), long_name) != 0) {
+        throw;
+      }
+      throw error.WithMessage(name + message.substr(long_name.size() - 1));
+    }
     options.given.push_back(spec->name);
   }
   CheckNeeds(groups, options);

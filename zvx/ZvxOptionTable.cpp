@@ -188,7 +188,8 @@ const TOptionSpec kCompleteYears = {
 
 const TOptionSpec kOutput = {
     "--output", "PATH",
-    "write the table there, whole or not at all (-: standard output)", Output};
+    "write the table there, whole or not at all (-: standard output)", Output,
+    "-o"};
 
 const TOptionSpec kNoHeader = {
     "--no-header", nullptr, "no header row",
@@ -198,7 +199,7 @@ const TOptionSpec kPicture = {
     "--output", "FILE",
     "the picture, .svg, .pdf or .png by its extension (required; -: SVG on "
     "standard output)",
-    Output};
+    Output, "-o"};
 
 const TOptionSpec kPlotWidth = {
     "--width-mm", "W",
@@ -249,7 +250,8 @@ const TOptionSpec kJobs = {
     [](const std::string& v, TZvxOptions* o) {
       o->jobs = static_cast<std::size_t>(V::Integer(
           "--jobs", v, 1, 1024, "expected a whole number from 1 to 1024"));
-    }};
+    },
+    "-j"};
 
 const TOptionSpec kQuiet = {
     "--quiet", nullptr, "no progress line",
