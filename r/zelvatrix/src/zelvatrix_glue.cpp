@@ -236,7 +236,12 @@ TSummaryRequest ReadSummary(SEXP list, std::size_t files) {
 // them). With `stop_at_first`, the run ends at the first
 // failed file in file order. The baseline of "compare" (opened as
 // `baseline_path`) is prepared first; its failure is returned as
-// list(baseline_failure = the message).
+// list(baseline_failure = the message). `settings` holds per file the
+// start years and resolutions of a design (file_start_years,
+// file_resolutions: NA, or NULL for all, where its own values count), as
+// the partners of "compare_paired" do (start_years, resolutions).
+// `progress`, an R function or NULL, is called with the number of files
+// done after each.
 extern "C" SEXP zelvatrix_table(SEXP kind_sexp, SEXP files_sexp,
                                 SEXP paths_sexp, SEXP baseline_sexp,
                                 SEXP baseline_path_sexp, SEXP settings_sexp,
