@@ -231,8 +231,9 @@ const std::vector<TZvxCommand>& ZvxCommands() {
        "be read, 2 for a wrong command line (a year outside the file's span\n"
        "included).\n",
        // One file: nothing to run in parallel; --quiet is taken, as by
-       // every command, for scripts that pass it to each.
-       {{{"Options of zvx map", {&o::kYear}},
+       // every command, for scripts that pass it to each. A design of one
+       // row gives the file its start year and resolution.
+       {{{"Options of zvx map", {&o::kYear, &o::kDesign}},
          ReadingGroup(),
          EdgesGroup(),
          {"Picture", {&o::kPicture, &o::kMapWidth, &o::kMapHeight, &o::kDpi}},

@@ -88,8 +88,10 @@ int RunPairedCompare(TCommandContext& context) {
         const std::string& baseline = all[pairing.partners.front()];
         std::unique_ptr<TPatches> reference;
         try {
-          reference = TRangeTables::Prepare(baseline, settings,
-                                            TRangeTables::Use::kCompare);
+          // The partner's own start year and resolution, from its row.
+          reference = TRangeTables::Prepare(
+              baseline, TEnsembleCommand::SettingsFor(context, baseline),
+              TRangeTables::Use::kCompare);
         } catch (const TError& error) {
           throw error.WithMessage(file +
                                   ": its baseline failed: " + error.what());
