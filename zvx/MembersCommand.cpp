@@ -12,9 +12,11 @@ int RunMembersCommand(TCommandContext& context) {
   }
   return TEnsembleCommand::Run(
       context, context.options.files, TRangeTables::MembersColumns(),
-      [&context, &settings](const std::string& file) {
+      [&settings](const std::string& file) {
+        // Not counted among the files without a resolution: the table has
+        // no column in kilometres.
         const auto patches =
-            TEnsembleCommand::Prepare(context, file, TRangeTables::Use::kSpan);
+            TRangeTables::Prepare(file, settings, TRangeTables::Use::kSpan);
         return TRangeTables::Members(file, *patches, settings);
       });
 }
