@@ -422,7 +422,8 @@ const std::vector<OptionDefinition>& Definitions() {
          o->settings.has_resolution = true;
          o->settings.resolution = r;
        }},
-      {"--jobs", "N", "files analysed at once (default: all hardware threads)",
+      {"--jobs", "N",
+       "files analysed at once (default: all hardware threads; also -j N)",
        [](const std::string& v, TZvxOptions* o) {
          o->jobs = static_cast<std::size_t>(StrictInteger(
              "--jobs", v, 1, 1024, "expected a whole number from 1 to 1024"));
@@ -480,7 +481,8 @@ const std::vector<OptionDefinition>& Definitions() {
       {"--no-header", nullptr, "no header row",
        [](const std::string&, TZvxOptions* o) { o->header = false; }},
       {"--output", "PATH",
-       "write the table there, whole or not at all (-: standard output)",
+       "write the table there, whole or not at all (-: standard output; "
+       "also -o PATH)",
        [](const std::string& v, TZvxOptions* o) {
          if (v.empty()) BadValue("--output", v, "expected a file name");
          o->output = v;
@@ -662,25 +664,46 @@ TZvxOptions TZvxOptions::Parse(const std::string& command,
       only_files = true;
       continue;
     }
+    // The short forms, read as every Unix tool reads them: -q; -o FILE and
+    // -j N, the value also joined on (-j4). A joined value is taken as it
+    // is, '=' included.
+    const char letter = arg[1];
+    const char* long_name = letter == 'q'   ? "--quiet"
+                            : letter == 'o' ? "--output"
+                            : letter == 'j' ? "--jobs"
+                                            : nullptr;
+    const bool short_form =
+        long_name != nullptr && (arg.size() == 2 || letter != 'q');
     const std::string name =
-        arg == "-q" ? "--quiet" : arg.substr(0, arg.find('='));
+        short_form ? long_name : arg.substr(0, arg.find('='));
     const OptionDefinition* option = Find(name);
     if (option == nullptr) Usage("unknown option '" + arg + "'");
-    const bool inline_value = arg.find('=') != std::string::npos;
+    const bool inline_value =
+        short_form ? arg.size() > 2 : arg.find('=') != std::string::npos;
     std::string value;
     if (option->value == nullptr) {
       if (inline_value) Usage("option '" + name + "' takes no value");
     } else if (inline_value) {
-      value = arg.substr(arg.find('=') + 1);
+      value = short_form ? arg.substr(2) : arg.substr(arg.find('=') + 1);
     } else if (i + 1 < args.size()) {
       value = args[++i];
     } else {
-      Usage("option '" + name + "' needs a value " + option->value);
+      Usage("option '" + (short_form ? arg : name) + "' needs a value " +
+            option->value);
     }
     if (name == "--files-from") {
       lists.push_back(value);
-    } else {
+    } else if (!short_form) {
       option->apply(value, &options);
+    } else {
+      // The message names the option as typed: "-j '0': ...".
+      try {
+        option->apply(value, &options);
+      } catch (const TError& error) {
+        const std::string message = error.what();
+        if (message.compare(0, name.size() + 1, name + " ") != 0) throw;
+        throw error.WithMessage(arg.substr(0, 2) + message.substr(name.size()));
+      }
     }
   }
   if (options.help) return options;
