@@ -20,7 +20,8 @@ class TDesign {
   // relative to the folder of `path` unless absolute. Throws TError of kind
   // kUsage naming the table, the row (the header is row 1) and the column
   // at fault: a table that cannot be read or exceeds 64 MiB, no "file"
-  // column, no factor column, a column named twice, a row with more or
+  // column, no factor column, a column named twice, a factor whose name
+  // holds a comma, a row with more or
   // fewer fields than the header, an empty cell, a file listed twice, or an
   // unclosed quote.
   static TDesign Load(const std::string& path);
