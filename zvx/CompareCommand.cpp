@@ -90,14 +90,17 @@ int RunPairedCompare(TCommandContext& context) {
         const std::string& baseline = all[pairing.partners.front()];
         std::unique_ptr<TPatches> reference;
         try {
-          reference = TRangeTables::Prepare(baseline, settings,
-                                            TRangeTables::Use::kCompare);
+          // The partner's own start year and resolution, from its row.
+          reference = TRangeTables::Prepare(
+              baseline, TEnsembleCommand::SettingsFor(context, baseline),
+              TRangeTables::Use::kCompare);
         } catch (const TError& error) {
           throw error.WithMessage(file +
                                   ": its baseline failed: " + error.what());
         }
-        const auto patches =
-            TRangeTables::Prepare(file, settings, TRangeTables::Use::kCompare);
+        const auto patches = TRangeTables::Prepare(
+            file, TEnsembleCommand::SettingsFor(context, file),
+            TRangeTables::Use::kCompare);
         return TRangeTables::Compare(baseline, *reference, file, *patches,
                                      settings);
       });

@@ -12,11 +12,12 @@ int RunMembersCommand(TCommandContext& context) {
   }
   return TEnsembleCommand::Run(
       context, context.options.files, TRangeTables::MembersColumns(),
-      [&settings](const std::string& file) {
+      [&context, &settings](const std::string& file) {
         // Not counted among the files without a resolution: the table has
         // no column in kilometres.
-        const auto patches =
-            TRangeTables::Prepare(file, settings, TRangeTables::Use::kSpan);
+        const auto patches = TRangeTables::Prepare(
+            file, TEnsembleCommand::SettingsFor(context, file),
+            TRangeTables::Use::kSpan);
         return TRangeTables::Members(file, *patches, settings);
       });
 }

@@ -19,8 +19,9 @@ int RunPartitionCommand(TCommandContext& context) {
   const auto analyse = [&](const std::string& file) {
     // Not counted among the files without a resolution: a km measure
     // fails the file instead, and slope needs none.
-    const auto patches =
-        TRangeTables::Prepare(file, settings, TRangeTables::Use::kCompare);
+    const auto patches = TRangeTables::Prepare(
+        file, TEnsembleCommand::SettingsFor(context, file),
+        TRangeTables::Use::kCompare);
     if (in_km && !patches->IsResolutionKnown()) {
       throw TError(file + ": no resolution line, so its " + measure +
                        " is unknown; give the kilometres per map unit with "

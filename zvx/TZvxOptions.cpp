@@ -217,6 +217,12 @@ std::shared_ptr<const TGroups> MakeGroups(const TZvxOptions& o) {
             "the factor columns of the design '" +
             o.design_path + "'");
     }
+    if (TDesign::IsReserved(name)) {
+      Usage("--group-by '" + joined + "': the column '" + name +
+            "' sets each file's own value, it is not a factor; add a factor "
+            "column (a period, ...) to --design '" +
+            o.design_path + "' to group by");
+    }
   }
   try {
     return std::make_shared<const TGroups>(
