@@ -38,7 +38,7 @@ int RunPairedCompare(TCommandContext& context) {
   try {
     TBaselinePairs::CheckPairBy(factors, options.baseline_column, pair_by);
   } catch (const TError& error) {
-    throw TError("--pair-by '" + options.pair_by_given + "': " + error.what(),
+    throw TError("--pair-by '" + options.pair_by_text + "': " + error.what(),
                  TError::Kind::kUsage);
   }
   std::vector<Pairing> pairings;
@@ -109,7 +109,15 @@ int RunPairedCompare(TCommandContext& context) {
 }  // namespace
 
 int RunCompareCommand(TCommandContext& context) {
-  if (context.options.design != nullptr) return RunPairedCompare(context);
+  if (context.options.design != nullptr) {
+    if (context.options.baseline.empty()) {
+      throw TError(
+          "zvx compare --design needs --baseline COL=VALUE: the factor "
+          "column and value of the baseline files",
+          TError::Kind::kUsage);
+    }
+    return RunPairedCompare(context);
+  }
   const TTableSettings settings = context.options.settings;
   const std::vector<std::string>& all = context.options.files;
   if (all.empty()) throw TError("no BASELINE given", TError::Kind::kUsage);
