@@ -33,8 +33,13 @@ int RunRiskCommand(TCommandContext& context) {
   const std::string kind = context.options.risk_table;
   const int32_t start_year = context.options.settings.run.start_year;
   const TEnsembleCommand::Analyse analyse =
-      [kind, start_year](const std::string& file) {
+      [kind, start_year, &context](const std::string& file) {
         const TViability results = TMPResults::Load(file);
+        // The curves do not depend on the thresholds.
+        if (kind != "curves" && kind != "occupancy" &&
+            !TRiskTables::ExplosionThresholdSet(results)) {
+          ++context.files_without_explosion_threshold;
+        }
         if (kind == "curves") return TRiskTables::Curves(file, results);
         if (kind == "time") return TRiskTables::Time(file, results, start_year);
         if (kind == "occupancy") {
