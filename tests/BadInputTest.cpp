@@ -449,8 +449,8 @@ TEST(BadInputTest, ZvxFailsEachBrokenFileWithoutRows) {
        "line 1: the resolution line \"Skinks of Parkmore reserve\" gives 0 "
        "km per map unit, which is not a positive number: the first line "
        "containing \"km\" must give the kilometres per map unit before it, "
-       "as in \"Grid 2.5 km\"; if it is no resolution line, give the "
-       "kilometres per map unit with --resolution"},
+       "as in \"Grid 2.5 km\"; or give the kilometres per map unit with "
+       "--resolution, which leaves this line unread"},
       {"resolution line item 3 km",
        "",
        Edited("Grid 2.5 km", "item 3 km"),

@@ -494,7 +494,8 @@ TEST(TMPParserTest, ResolutionLineThatGivesNoPositiveNumberFails) {
     EXPECT_THAT(error, HasSubstr(c.message)) << c.head;
     EXPECT_THAT(error, HasSubstr("as in \"Grid 2.5 km\"")) << c.head;
     // The report has no way to give the resolution, so none is suggested.
-    EXPECT_THAT(error, Not(HasSubstr("if it is no resolution line"))) << c.head;
+    EXPECT_THAT(error, Not(HasSubstr("which leaves this line unread")))
+        << c.head;
     TMPReadRules rules;
     rules.resolution_option = "--resolution";
     std::istringstream in(content);
@@ -503,8 +504,8 @@ TEST(TMPParserTest, ResolutionLineThatGivesNoPositiveNumberFails) {
       ADD_FAILURE() << "no error for " << c.head;
     } catch (const TError& e) {
       EXPECT_THAT(e.what(),
-                  HasSubstr("if it is no resolution line, give the kilometres "
-                            "per map unit with --resolution"))
+                  HasSubstr("; or give the kilometres per map unit with "
+                            "--resolution, which leaves this line unread"))
           << c.head;
     }
     // Unread when the resolution is given: the file reads, its resolution

@@ -272,9 +272,8 @@ void Scanner::ReadResolution(std::string_view line) {
   const std::string instead =
       rules_.resolution_option.empty()
           ? std::string()
-          : "; if it is no resolution line, give the kilometres per map "
-            "unit with " +
-                rules_.resolution_option;
+          : "; or give the kilometres per map unit with " +
+                rules_.resolution_option + ", which leaves this line unread";
   if (last.empty())
     Fail("malformed resolution line " + Quote(line) + rule + instead);
   const double resolution = TMPParser::ReadDecimal(last);

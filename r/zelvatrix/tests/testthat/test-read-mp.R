@@ -72,7 +72,7 @@ refused_files <- function() {
          paste0("line 1: the resolution line \"Skinks of Parkmore reserve\" ",
                 "gives 0 km per map unit, which is not a positive number.*",
                 "give the kilometres per map unit with the argument ",
-                "`resolution`")),
+                "`resolution`, which leaves this line unread")),
     list(edited(2, "item 3 km"),
          "line 2: the resolution line \"item 3 km\" gives 0 km"),
     list(edited(17, "-16.0 0 0"),
