@@ -90,8 +90,15 @@ std::vector<TTable::Column> Columns(
 std::unique_ptr<TPatches> TRangeTables::Prepare(const std::string& filename,
                                                 const TTableSettings& settings,
                                                 Use use) {
+  // The tables refuse what the report reads leniently: a negative
+  // population would give a total below 0 and centroids outside every
+  // patch. A resolution given by the user leaves the file's line unread.
+  TMPReadRules rules;
+  rules.read_resolution = !settings.has_resolution;
+  rules.refuse_negative = true;
+  rules.resolution_option = settings.names.resolution;
   std::unique_ptr<TPatches> patches =
-      TMPParser::LoadMP(filename, settings.run.start_year);
+      TMPParser::LoadMP(filename, settings.run.start_year, rules);
   if (settings.has_resolution) {
     patches->SetResolution(settings.resolution);
     patches->SetResolutionKnown(true);

@@ -29,6 +29,9 @@ struct TCommandContext {
   // by a subcommand whose table has columns in kilometres: those are NA.
   // Counted from several threads at once.
   std::atomic<std::size_t> files_without_resolution{0};
+  // Files whose viability results have no explosion threshold (0 in the
+  // file): their explosion shares are NA. Counted from several threads.
+  std::atomic<std::size_t> files_without_explosion_threshold{0};
 };
 
 // The part every table subcommand shares: writes the header, analyses the

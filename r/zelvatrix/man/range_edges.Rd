@@ -60,7 +60,9 @@ year_measures(files = NULL, start_year = 1, axis = "y", share = 0.1,
     for the file's. A file without a resolution line has an unknown
     resolution: its kilometre columns are \code{NA} (see the section
     \emph{Unknown resolution}). A design's column \code{resolution}
-    overrides it for each file.}
+    overrides it for each file. When either is given the file's resolution
+    line is not read, so a file whose first line with \dQuote{km} gives no
+    resolution (a title \dQuote{Skinks of Parkmore reserve}) reads.}
   \item{edge_rule}{how an edge's position is found each year:
     \code{"centroid"}, the centroid of the patches that, walking from the
     edge inwards, hold \code{share} of the year's population; or
@@ -156,7 +158,10 @@ column.
 muffles the class.
 }
 \section{Errors}{
-A failed file (missing, malformed, or with settings its years cannot hold)
+A failed file (missing, malformed, or with settings its years cannot hold;
+the MP file's faults that fail it are listed under Errors in
+\code{\link{read_mp}}: repeated patch names, an empty name, x or y field,
+a resolution line that gives no positive number, a negative population)
 is an error of class \code{zelvatrix_file_error}, or with \code{on_error =
 "warn"} a warning of class \code{zelvatrix_file_warning}; the message starts
 with the file's name and the condition's \code{file} field holds it. A

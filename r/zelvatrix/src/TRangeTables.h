@@ -48,12 +48,14 @@ class TRangeTables {
     kCompare,
   };
 
-  // Loads `filename`, applies the resolution given in the settings (which
-  // makes it known), checks that the resolution is a positive finite
-  // number, applies the occupancy threshold, cleans as the settings say and
-  // checks the limits of `use`. Returns the collection to analyse,
-  // owned by the caller. Throws TError of kind kInput, its message starting
-  // with the file name, for any fault of the file.
+  // Loads `filename` (refusing negative populations, and leaving the file's
+  // resolution line unread when the settings give the resolution), applies
+  // the resolution given in the settings (which makes it known), checks that
+  // the resolution is a positive finite number, applies the occupancy
+  // threshold, cleans as the settings say and checks the limits of `use`.
+  // Returns the collection to analyse, owned by the caller. Throws TError of
+  // kind kInput, its message starting with the file name, for any fault of the
+  // file.
   static std::unique_ptr<TPatches> Prepare(const std::string& filename,
                                            const TTableSettings& settings,
                                            Use use);
