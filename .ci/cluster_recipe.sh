@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The README's recipe for an ensemble too large for one machine, run for
+# The guide's recipe for an ensemble too large for one machine, run for
 # real with the scripts it shows (examples/cluster/): a designed ensemble of
 # 200 small MP files (2 scenarios x 4 climate models x 25 replicates) split
 # into 4 parts, `zvx rates` over each part as a task of a Slurm array job on

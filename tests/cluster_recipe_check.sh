@@ -80,7 +80,7 @@ for i in 1 2 3 4 5 6 7; do
 done
 printf 'not an MP file\n' >study/runs/r4.mp
 {
-  echo 'scenario,file,"gcm, model"'
+  echo 'scenario,file,"gcm ""model"""'
   for i in 1 2 3 4 5 6 7; do echo "s$((i % 2)),runs/r$i.mp,\"g$i,\"\"x\"\"\""; done
 } >study/design.csv
 status=0
