@@ -174,6 +174,9 @@ std::vector<std::string> SplitColumns(const std::string& option,
 void CheckGroupOptions(const std::string& command, const TZvxOptions& o) {
   const bool summarises = command == "edges" || command == "years" ||
                           command == "rates" || command == "risk";
+  // summarise groups by the factor columns of its table, checked once the
+  // table is read, and keeps the complete years of an edges or years table.
+  if (command == "summarise") return;
   if (!o.group_by.empty()) {
     if (!summarises && command != "plot") {
       Usage("option '--group-by' is not available for zvx " + command);
@@ -477,6 +480,13 @@ const std::vector<OptionDefinition>& Definitions() {
          o->measure = v;
          o->measure_given = true;
        }},
+      {"--from", "TABLE",
+       "partition only: the files' rows of a table zvx wrote (rates; edges "
+       "for final_along_km) instead of the files of --design",
+       [](const std::string& v, TZvxOptions* o) {
+         if (v.empty()) BadValue("--from", v, "expected a file name");
+         o->from = v;
+       }},
       {"--no-header", nullptr, "no header row",
        [](const std::string&, TZvxOptions* o) { o->header = false; }},
       {"--output", "PATH",
@@ -564,6 +574,22 @@ void CheckPairingAndPartition(const std::string& command,
       {!options.by.empty(), "--by", "partition"},
       {options.measure_given, "--measure", "partition"},
   };
+  if (!options.from.empty()) {
+    if (command != "partition") {
+      Usage("option '--from' is not available for zvx " + command);
+    }
+    if (design) {
+      Usage(
+          "option '--from' names the table whose rows stand for the files: "
+          "it cannot be combined with --design");
+    }
+    if (options.by.empty()) {
+      Usage(
+          "zvx partition needs --by COL[,COL...]: the factors to share "
+          "the variance among");
+    }
+    return;
+  }
   if (command == "partition") {
     if (!design) {
       Usage("zvx partition needs --design: the factors come from it");
@@ -598,38 +624,55 @@ void CheckPairingAndPartition(const std::string& command,
   }
 }
 
-// partition's --by columns against the design now loaded; compare's
-// columns are checked with the pairing itself.
-void CheckFactorColumns(const TZvxOptions& options) {
-  const std::vector<std::string>& factors = options.design->Factors();
-  for (std::size_t i = 0; i < options.by.size(); ++i) {
-    const std::string& column = options.by[i];
-    bool known = false;
-    for (const std::string& factor : factors) known = known || factor == column;
-    std::string all;
-    for (const std::string& factor : factors) {
-      all += (all.empty() ? "" : ", ") + factor;
-    }
+// summarise and partition --from read a table whose rows were made with
+// the run's own settings: an option that would shape rows again would be
+// silently ignored, so it is refused.
+void RefuseTableShaping(const std::string& command, const TZvxOptions& o) {
+  const bool summarise = command == "summarise";
+  if (!summarise && o.from.empty()) return;
+  const std::vector<std::string> allowed =
+      summarise ? std::vector<std::string>{"--group-by", "--complete-years"}
+                : std::vector<std::string>{"--from", "--by", "--measure"};
+  for (const std::string& given : o.given) {
+    const std::string name = given.substr(0, given.find('='));
+    bool known = name == "--output" || name == "--no-header" ||
+                 name == "--quiet" || name == "--jobs";
+    for (const std::string& other : allowed) known = known || name == other;
     if (!known) {
-      BadValue("--by", options.by_given,
-               "'" + column + "' is not a factor column of --design '" +
-                   options.design_path + "' (" + all + ")");
-    }
-    for (std::size_t j = 0; j < i; ++j) {
-      if (options.by[j] == column) {
-        BadValue("--by", options.by_given, "'" + column + "' is named twice");
-      }
-    }
-    // Its row could not be told from the residual's.
-    if (column == "residual") {
-      BadValue("--by", options.by_given,
-               "a factor named 'residual' cannot be told from the residual "
-               "row; rename the column");
+      Usage("option '" + name + "' is not available for zvx " +
+            (summarise ? std::string("summarise") : "partition --from") +
+            ": the table's rows were made with the settings of the run that "
+            "wrote it");
     }
   }
 }
 
 }  // namespace
+
+void TZvxOptions::CheckByColumns(const std::vector<std::string>& factors,
+                                 const std::string& source) const {
+  for (std::size_t i = 0; i < by.size(); ++i) {
+    const std::string& column = by[i];
+    bool known = false;
+    for (const std::string& factor : factors) known = known || factor == column;
+    if (!known) {
+      BadValue("--by", by_given,
+               "'" + column + "' is not a factor column of " + source + " (" +
+                   TText::Joined(factors, ", ") + ")");
+    }
+    for (std::size_t j = 0; j < i; ++j) {
+      if (by[j] == column) {
+        BadValue("--by", by_given, "'" + column + "' is named twice");
+      }
+    }
+    // Its row could not be told from the residual's.
+    if (column == "residual") {
+      BadValue("--by", by_given,
+               "a factor named 'residual' cannot be told from the residual "
+               "row; rename the column");
+    }
+  }
+}
 
 TZvxOptions TZvxOptions::Parse(const std::string& command,
                                const std::vector<std::string>& args,
@@ -677,6 +720,8 @@ TZvxOptions TZvxOptions::Parse(const std::string& command,
     } else {
       Usage("option '" + name + "' needs a value " + option->value);
     }
+    options.given.push_back(option->value == nullptr ? name
+                                                     : name + "=" + value);
     if (name == "--files-from") {
       lists.push_back(value);
     } else {
@@ -684,6 +729,7 @@ TZvxOptions TZvxOptions::Parse(const std::string& command,
     }
   }
   if (options.help) return options;
+  RefuseTableShaping(command, options);
   if (options.ensemble && command != "edges" && command != "years" &&
       command != "plot" && command != "rates" && command != "risk") {
     Usage("option '--ensemble' is not available for zvx " + command);
@@ -737,7 +783,8 @@ TZvxOptions TZvxOptions::Parse(const std::string& command,
     }
     options.design =
         std::make_shared<const TDesign>(TDesign::Load(options.design_path));
-    CheckFactorColumns(options);
+    options.CheckByColumns(options.design->Factors(),
+                           "--design '" + options.design_path + "'");
     options.files = options.design->Files();
     options.groups = MakeGroups(options);
     return options;

@@ -90,6 +90,13 @@ struct TZvxOptions {
   std::vector<std::string> by;
   std::string measure = "slope_km_decade";
   bool measure_given = false;
+  // partition --from: a per-file table written by zvx (rates, or edges for
+  // final_along_km) whose rows stand for the files; empty without it.
+  std::string from;
+  // Every option given, in order, as "--name=VALUE" or "--name" (-q as
+  // --quiet), whichever way it was typed: the command line a provenance
+  // record names.
+  std::vector<std::string> given;
 
   // Reads the options of subcommand `command` from `args` (the arguments
   // after the subcommand's name). Reads --files-from - from `in`. Throws
@@ -109,10 +116,19 @@ struct TZvxOptions {
   // --design without --baseline; --by and --measure with a command other
   // than partition, partition without --design or --by, with --smooth, or
   // with a --by column that is not a factor of the design (or is named
-  // twice).
+  // twice); --from with a command other than partition or with --design;
+  // for summarise and partition --from, an option that shapes the rows of
+  // a table (the table read was made with its own), and summarise without
+  // one TABLE.
   static TZvxOptions Parse(const std::string& command,
                            const std::vector<std::string>& args,
                            std::istream& in);
+  // Checks the --by columns of partition against `factors`, the factor
+  // columns of `source` (the design or table, as messages name it): each
+  // must be one of them, named once, and not "residual". Throws TError of
+  // kind kUsage naming the column.
+  void CheckByColumns(const std::vector<std::string>& factors,
+                      const std::string& source) const;
   // The options' help, one line each, for COMMAND --help.
   static std::string Help();
 };
