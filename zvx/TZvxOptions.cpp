@@ -578,11 +578,6 @@ void CheckPairingAndPartition(const std::string& command,
     if (command != "partition") {
       Usage("option '--from' is not available for zvx " + command);
     }
-    if (design) {
-      Usage(
-          "option '--from' names the table whose rows stand for the files: "
-          "it cannot be combined with --design");
-    }
     if (options.by.empty()) {
       Usage(
           "zvx partition needs --by COL[,COL...]: the factors to share "
