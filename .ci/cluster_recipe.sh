@@ -198,8 +198,11 @@ refused() {
   status=0
   "$recipe/merge-parts.sh" study/design.csv slurm.csv rates 2>log/refused.txt || status=$?
   cat log/refused.txt
-  [ "$status" -eq 1 ] && grep -q 'design.part.001.csv.out: made by another command line' log/refused.txt ||
-    { echo "a part $what was not refused (status $status)" >&2; exit 1; }
+  if [ "$status" -ne 1 ] ||
+    ! grep -q 'design.part.001.csv.out: made by another command line' log/refused.txt; then
+    echo "a part $what was not refused (status $status)" >&2
+    exit 1
+  fi
   cmp before.csv slurm.csv
   rm -f absent.csv
   "$recipe/merge-parts.sh" study/design.csv absent.csv rates 2>/dev/null && exit 1
