@@ -101,6 +101,13 @@ TEST(ZvxGoldenTest, TablesMatchTheHandWorkedFiles) {
       {"design/rates_by_scenario.csv",
        {"rates", "--ensemble", "--group-by", "scenario", "--design",
         "design/design.csv"}},
+      // Historical and future runs in one study: each file's start year
+      // and resolution from its row, the command line's where it is empty.
+      {"design/periods_rates.csv",
+       {"rates", "--resolution", "2", "--design", "design/periods.csv"}},
+      {"design/periods_compare.csv",
+       {"compare", "--baseline", "scenario=baseline", "--design",
+        "design/periods.csv"}},
   };
   char* previous = ::getcwd(nullptr, 0);
   ASSERT_EQ(::chdir(kGoldenDir.c_str()), 0);

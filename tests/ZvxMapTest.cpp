@@ -72,7 +72,7 @@ TEST(ZvxMapTest, TheOutputsExtensionChoosesTheFormat) {
   for (const auto& c : cases) {
     TZvxOptions options;
     options.output = c.output;
-    options.dpi_given = c.dpi;
+    if (c.dpi) options.given.push_back("--dpi");
     const bool drawn = c.format == Format::kSvg || render;
     if (c.ok && drawn) {
       EXPECT_EQ(TFigureFile::Check(options), c.format) << c.output;

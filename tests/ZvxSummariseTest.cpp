@@ -36,12 +36,18 @@ std::string ReadAll(const fs::path& path) {
   return text.str();
 }
 
-// Every MP file of the tests and examples, by absolute path.
+// Every MP file of the tests and examples, and the real files beside the
+// project when they are there (most with viability results), by absolute
+// path.
 std::vector<std::string> AllMpFiles() {
   std::vector<std::string> files;
-  for (const char* folder : {"/tests/data", "/tests/data/zvx", "/examples"}) {
+  for (const char* folder : {"/tests/data", "/tests/data/zvx", "/examples",
+                             "/../shared/data/real-mp"}) {
+    if (!fs::is_directory(kSource + folder)) continue;
     for (const auto& entry : fs::directory_iterator(kSource + folder)) {
-      if (entry.path().extension() == ".mp") files.push_back(entry.path());
+      if (entry.path().extension() == ".mp") {
+        files.push_back(fs::canonical(entry.path()).string());
+      }
     }
   }
   std::sort(files.begin(), files.end());
@@ -65,15 +71,20 @@ std::vector<std::string> RandomSettings(const std::string& command,
     if (pick(2) == 0) settings.push_back("--start-year=2001");
     return settings;
   }
-  if (pick(2) == 0) settings.push_back("--axis=x");
-  if (pick(2) == 0) settings.push_back("--y-down");
-  const char* shares[] = {"0.1", "0.25", "0.5", "1"};
-  settings.push_back(std::string("--share=") + shares[pick(4)]);
-  if (pick(3) == 0) settings.push_back("--burn-in=1");
-  if (pick(3) == 0) {
-    settings.push_back("--edge-rule=quantile");
+  // The range edges: edges and rates only.
+  if (command != "years") {
+    if (pick(2) == 0) settings.push_back("--axis=x");
+    if (pick(2) == 0) settings.push_back("--y-down");
+    const char* shares[] = {"0.1", "0.25", "0.5", "1"};
+    settings.push_back(std::string("--share=") + shares[pick(4)]);
+    if (pick(3) == 0) settings.push_back("--burn-in=1");
+    if (pick(3) == 0) {
+      settings.push_back("--edge-rule=quantile");
+    } else if (pick(2) == 0) {
+      settings.push_back("--weighted");
+    }
   } else if (pick(2) == 0) {
-    settings.push_back("--weighted");
+    settings.push_back("--aoo-cell=0.7");
   }
   // Resolutions whose products with the map units are seldom exact.
   const char* resolutions[] = {"", "0.3", "1.7", "1e-3"};
@@ -298,7 +309,7 @@ TEST_F(SummariseRandomTest, RefusesWhatItCannotSummarise) {
       {{"partition", "--from=" + rates, "--by=x",
         "--design=" + kSource + "/tests/data/zvx/partition_design.csv"},
        2,
-       "'--design' is not available for zvx partition --from"},
+       "cannot be combined with --design"},
       {{"rates", "--from=" + rates, drift}, 2, "'--from' is not available"},
   };
   for (const Refusal& refusal : refusals) {

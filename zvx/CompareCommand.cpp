@@ -36,7 +36,7 @@ int RunPairedCompare(TCommandContext& context) {
   try {
     TBaselinePairs::CheckPairBy(factors, options.baseline_column, pair_by);
   } catch (const TError& error) {
-    throw TError("--pair-by '" + options.pair_by_given + "': " + error.what(),
+    throw TError("--pair-by '" + options.pair_by_text + "': " + error.what(),
                  TError::Kind::kUsage);
   }
   std::vector<Pairing> pairings;
@@ -88,8 +88,10 @@ int RunPairedCompare(TCommandContext& context) {
         const std::string& baseline = all[pairing.partners.front()];
         std::unique_ptr<TPatches> reference;
         try {
-          reference = TRangeTables::Prepare(baseline, settings,
-                                            TRangeTables::Use::kCompare);
+          // The partner's own start year and resolution, from its row.
+          reference = TRangeTables::Prepare(
+              baseline, TEnsembleCommand::SettingsFor(context, baseline),
+              TRangeTables::Use::kCompare);
         } catch (const TError& error) {
           throw error.WithMessage(file +
                                   ": its baseline failed: " + error.what());
@@ -104,7 +106,15 @@ int RunPairedCompare(TCommandContext& context) {
 }  // namespace
 
 int RunCompareCommand(TCommandContext& context) {
-  if (context.options.design != nullptr) return RunPairedCompare(context);
+  if (context.options.design != nullptr) {
+    if (context.options.baseline.empty()) {
+      throw TError(
+          "zvx compare --design needs --baseline COL=VALUE: the factor "
+          "column and value of the baseline files",
+          TError::Kind::kUsage);
+    }
+    return RunPairedCompare(context);
+  }
   const TTableSettings settings = context.options.settings;
   const std::vector<std::string>& all = context.options.files;
   if (all.empty()) throw TError("no BASELINE given", TError::Kind::kUsage);

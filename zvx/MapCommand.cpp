@@ -27,8 +27,8 @@ const char* const kEdgeColours[] = {"#0072B2", "#D55E00"};
   throw TError(message, TError::Kind::kUsage);
 }
 
-std::string Describe(const TCommandContext& context, const TPatches& patches) {
-  const TTableSettings& settings = context.options.settings;
+std::string Describe(const TCommandContext& context,
+                     const TTableSettings& settings, const TPatches& patches) {
   const TRunSettings& run = settings.run;
   std::string years;
   for (int32_t year : context.options.map_years) {
@@ -55,7 +55,7 @@ std::string Describe(const TCommandContext& context, const TPatches& patches) {
 
 TMapFigure MakeFigure(TCommandContext& context) {
   const std::string& file = context.options.files[0];
-  TTableSettings settings = context.options.settings;
+  const TTableSettings settings = TEnsembleCommand::SettingsFor(context, file);
   const std::unique_ptr<TPatches> patches =
       TEnsembleCommand::Prepare(context, file, TRangeTables::Use::kSpan);
   TMapFigure figure;
@@ -66,7 +66,7 @@ TMapFigure MakeFigure(TCommandContext& context) {
   figure.quantile = settings.run.edge_rule == TEdgeRule::kQuantile;
   figure.resolution_known = patches->IsResolutionKnown();
   figure.resolution = patches->GetResolution();
-  figure.description = Describe(context, *patches);
+  figure.description = Describe(context, settings, *patches);
 
   const std::vector<const TPatch*> list = patches->GetPatchList();
   if (list.empty()) {
@@ -186,7 +186,7 @@ int RunMapCommand(TCommandContext& context) {
   if (options.output.empty()) {
     Usage("--output FILE is required: the picture goes to a file");
   }
-  if (!options.map_years_given) {
+  if (options.map_years.empty()) {
     Usage("--year Y[,Y...] is required: the years to draw");
   }
   if (options.files.size() != 1) {

@@ -14,8 +14,41 @@
 #include "TFileTable.h"
 #include "TPartitionTable.h"
 #include "TRangeTables.h"
+#include "TText.h"
 
 namespace {
+
+[[noreturn]] void Usage(const std::string& message) {
+  throw TError(message, TError::Kind::kUsage);
+}
+
+// The --by columns: each one of `factors` (those of `source`, as messages
+// name it), once, and none named like the residual's row, which it could
+// not be told from.
+void CheckFactorColumns(const TZvxOptions& options,
+                        const std::vector<std::string>& factors,
+                        const std::string& source) {
+  const std::string refused = "--by '" + options.by_text + "': ";
+  for (std::size_t i = 0; i < options.by.size(); ++i) {
+    const std::string& column = options.by[i];
+    bool known = false;
+    for (const std::string& factor : factors) known = known || factor == column;
+    if (!known) {
+      Usage(refused + "'" + column + "' is not a factor column of " + source +
+            " (" + TText::Joined(factors, ", ") + ")");
+    }
+    for (std::size_t j = 0; j < i; ++j) {
+      if (options.by[j] == column) {
+        Usage(refused + "'" + column + "' is named twice");
+      }
+    }
+    if (column == "residual") {
+      Usage(refused +
+            "a factor named 'residual' cannot be told from the residual "
+            "row; rename the column");
+    }
+  }
+}
 
 // Partitions with the measures `analyse` gives each of `files` (into
 // `values_of`, their factor values), and writes the table.
@@ -46,7 +79,7 @@ int Partition(
       return table;
     } catch (const TError& error) {
       if (error.GetKind() != TError::Kind::kUsage) throw;
-      throw error.WithMessage("--by '" + options.by_given +
+      throw error.WithMessage("--by '" + options.by_text +
                               "': " + error.what());
     }
   };
@@ -60,6 +93,17 @@ int Partition(
 // final_along_km) stand for the file.
 int PartitionFrom(TCommandContext& context) {
   const TZvxOptions& options = context.options;
+  // The table's rows were made with the settings of the run that wrote
+  // it: an option that would shape them again would be silently ignored.
+  for (const std::string& name : options.given) {
+    if (name != "--from" && name != "--by" && name != "--measure" &&
+        name != "--output" && name != "--no-header" && name != "--jobs" &&
+        name != "--quiet") {
+      Usage("option '" + name +
+            "' is not available for zvx partition --from: the table's rows "
+            "were made with the settings of the run that wrote it");
+    }
+  }
   const auto table =
       std::make_shared<const TFileTable>(TFileTable::Load(options.from));
   const std::string& measure = options.measure;
@@ -75,7 +119,8 @@ int PartitionFrom(TCommandContext& context) {
                          : "rates"),
         TError::Kind::kUsage);
   }
-  options.CheckByColumns(table->Factors(), "--from '" + options.from + "'");
+  CheckFactorColumns(options, table->Factors(),
+                     "--from '" + options.from + "'");
   if (final_along && !table->Files().empty()) {
     // The moves of a smoothed table are smoothed, and its span may be cut.
     for (const TFileTable::File& file : table->Files()) {
@@ -132,8 +177,27 @@ int PartitionFrom(TCommandContext& context) {
 }  // namespace
 
 int RunPartitionCommand(TCommandContext& context) {
-  if (!context.options.from.empty()) return PartitionFrom(context);
   const TZvxOptions& options = context.options;
+  if (options.design == nullptr && options.from.empty()) {
+    Usage(
+        "zvx partition needs --design: the factors come from it (or --from "
+        "a per-file table zvx wrote with them)");
+  }
+  if (options.by.empty()) {
+    Usage(
+        "zvx partition needs --by COL[,COL...]: the factors to share the "
+        "variance among");
+  }
+  if (!options.from.empty()) {
+    if (options.design != nullptr) {
+      Usage(
+          "option '--from' names the table whose rows stand for the files: "
+          "it cannot be combined with --design");
+    }
+    return PartitionFrom(context);
+  }
+  CheckFactorColumns(options, options.design->Factors(),
+                     "--design '" + options.design_path + "'");
   const TDesign& design = *options.design;
   const TTableSettings settings = options.settings;
   const std::string& measure = options.measure;
@@ -141,8 +205,9 @@ int RunPartitionCommand(TCommandContext& context) {
   const auto analyse = [&](const std::string& file) {
     // Not counted among the files without a resolution: a km measure
     // fails the file instead, and slope needs none.
-    const auto patches =
-        TRangeTables::Prepare(file, settings, TRangeTables::Use::kCompare);
+    const auto patches = TRangeTables::Prepare(
+        file, TEnsembleCommand::SettingsFor(context, file),
+        TRangeTables::Use::kCompare);
     if (in_km && !patches->IsResolutionKnown()) {
       throw TError(file + ": no resolution line, so its " + measure +
                        " is unknown; give the kilometres per map unit with "

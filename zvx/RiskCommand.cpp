@@ -31,9 +31,11 @@ int RunRiskCommand(TCommandContext& context) {
     throw TError("no FILE given", TError::Kind::kUsage);
   }
   const std::string kind = context.options.risk_table;
-  const int32_t start_year = context.options.settings.run.start_year;
   const TEnsembleCommand::Analyse analyse =
-      [kind, start_year](const std::string& file) {
+      [kind, &context](const std::string& file) {
+        // A design may give each file its own start year.
+        const int32_t start_year =
+            TEnsembleCommand::SettingsFor(context, file).run.start_year;
         const TViability results = TMPResults::Load(file);
         if (kind == "curves") return TRiskTables::Curves(file, results);
         if (kind == "time") return TRiskTables::Time(file, results, start_year);

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -9,6 +11,7 @@
 
 #include "TCsvRecords.h"
 #include "TError.h"
+#include "TMPParser.h"
 
 namespace {
 
@@ -20,12 +23,105 @@ constexpr std::size_t kMaxDesignBytes = std::size_t{64} << 20;
   throw TError(message, TError::Kind::kUsage);
 }
 
+// Whether `text` is wholly a decimal number: digits with an optional point
+// and exponent, no sign but '+', no spaces, no comma for a point.
+bool IsDecimal(const std::string& text) {
+  std::size_t i = text.size() > 0 && text[0] == '+' ? 1 : 0;
+  const auto digits = [&]() {
+    const std::size_t from = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    return i - from;
+  };
+  std::size_t mantissa = digits();
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    mantissa += digits();
+  }
+  if (mantissa == 0) return false;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    if (digits() == 0) return false;
+  }
+  return i == text.size();
+}
+
+// The separator a spreadsheet used instead of the comma, as the header
+// shows it, or 0: a header of one field holding it is not a design with
+// one column.
+char ForeignSeparator(const std::vector<std::string>& header) {
+  for (const char separator : {';', '\t'}) {
+    for (const std::string& name : header) {
+      if (name.find(separator) != std::string::npos) return separator;
+    }
+  }
+  return 0;
+}
+
 std::string FolderOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? "" : path.substr(0, slash + 1);
 }
 
 }  // namespace
+
+TTableSettings TFileSettings::Over(const TTableSettings& defaults) const {
+  TTableSettings settings = defaults;
+  if (has_start_year) {
+    settings.run.start_year = start_year;
+    // The command line's text no longer describes this value.
+    settings.names.start_year = "start_year";
+    settings.names.start_year_text = "";
+  }
+  if (has_resolution) {
+    settings.has_resolution = true;
+    settings.resolution = resolution;
+  }
+  return settings;
+}
+
+const std::vector<std::string>& TDesign::ReservedColumns() {
+  static const std::vector<std::string> columns = {"start_year", "resolution"};
+  return columns;
+}
+
+bool TDesign::IsReserved(const std::string& column) {
+  for (const std::string& reserved : ReservedColumns()) {
+    if (column == reserved) return true;
+  }
+  return false;
+}
+
+int32_t TDesign::ReadStartYear(const std::string& text,
+                               const std::string& where) {
+  // The range of --start-year: the years of a file must stay in 32 bits.
+  int64_t year = 0;
+  bool whole = !text.empty();
+  for (const char c : text) {
+    if (c < '0' || c > '9') {
+      whole = false;
+      break;
+    }
+    year = std::min<int64_t>(year * 10 + (c - '0'), int64_t{1} << 40);
+  }
+  if (!whole || year < 1 || year > 99999999) {
+    Usage(where + ", column 'start_year': '" + text +
+          "' is not a whole year from 1 to 99999999");
+  }
+  return static_cast<int32_t>(year);
+}
+
+double TDesign::ReadResolution(const std::string& text,
+                               const std::string& where) {
+  const double resolution =
+      IsDecimal(text) ? TMPParser::ReadDecimal(text) : 0.0;
+  if (!(std::isfinite(resolution) && resolution > 0.0)) {
+    Usage(where + ", column 'resolution': '" + text +
+          "' is not a number of kilometres per map unit above 0 (digits, "
+          "with a point for decimals)");
+  }
+  return resolution;
+}
 
 TDesign TDesign::Load(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -53,6 +149,8 @@ TDesign TDesign::Parse(const std::string& text, const std::string& path) {
   TDesign design;
   design.path_ = path;
   std::size_t file_column = header.size();
+  std::size_t start_year_column = header.size();
+  std::size_t resolution_column = header.size();
   for (std::size_t c = 0; c < header.size(); ++c) {
     for (std::size_t d = 0; d < c; ++d) {
       if (header[d] == header[c]) {
@@ -65,14 +163,30 @@ TDesign TDesign::Parse(const std::string& text, const std::string& path) {
     }
     if (header[c] == "file") {
       file_column = c;
+    } else if (header[c] == "start_year") {
+      start_year_column = c;
+      design.setting_columns_.push_back(header[c]);
+    } else if (header[c] == "resolution") {
+      resolution_column = c;
+      design.setting_columns_.push_back(header[c]);
     } else {
       design.factors_.push_back(header[c]);
     }
   }
   if (file_column == header.size()) {
+    const char separator = ForeignSeparator(header);
+    if (separator != 0) {
+      Usage(where + ": its fields are separated by " +
+            (separator == ';' ? "semicolons" : "tabs") +
+            ", not commas; save the design table as comma-separated values "
+            "(CSV, with the comma as the field separator)");
+    }
     Usage(where + ": row 1 has no column 'file' naming the MP files");
   }
-  if (design.factors_.empty()) {
+  // The reserved columns alone make a design too: a list of files, each
+  // with its own start year or resolution.
+  if (design.factors_.empty() && start_year_column == header.size() &&
+      resolution_column == header.size()) {
     Usage(where +
           ": row 1 has no factor column beside 'file' (a scenario, "
           "a climate model, ...)");
@@ -87,7 +201,23 @@ TDesign TDesign::Parse(const std::string& text, const std::string& path) {
             " fields, the header " + std::to_string(header.size()));
     }
     std::vector<std::string> values;
+    TFileSettings settings;
     for (std::size_t c = 0; c < record.size(); ++c) {
+      // An empty setting is the command line's.
+      if (c == start_year_column) {
+        settings.has_start_year = !record[c].empty();
+        if (settings.has_start_year) {
+          settings.start_year = ReadStartYear(record[c], where + ": " + row);
+        }
+        continue;
+      }
+      if (c == resolution_column) {
+        settings.has_resolution = !record[c].empty();
+        if (settings.has_resolution) {
+          settings.resolution = ReadResolution(record[c], where + ": " + row);
+        }
+        continue;
+      }
       if (record[c].empty()) {
         Usage(where + ": " + row + ", column '" + header[c] + "' is empty");
       }
@@ -115,6 +245,7 @@ TDesign TDesign::Parse(const std::string& text, const std::string& path) {
     }
     design.files_.push_back(file);
     design.values_.push_back(std::move(values));
+    design.settings_.push_back(settings);
   }
   if (design.files_.empty()) Usage(where + ": the design table lists no file");
   return design;
@@ -127,6 +258,19 @@ const std::vector<std::string>& TDesign::ValuesOf(
     throw TError("no design row for '" + file + "'", TError::Kind::kInternal);
   }
   return values_[found->second];
+}
+
+const TFileSettings& TDesign::SettingsOf(const std::string& file) const {
+  const auto found = row_of_file_.find(file);
+  if (found == row_of_file_.end()) {
+    throw TError("no design row for '" + file + "'", TError::Kind::kInternal);
+  }
+  return settings_[found->second];
+}
+
+TTableSettings TDesign::SettingsFor(const std::string& file,
+                                    const TTableSettings& defaults) const {
+  return SettingsOf(file).Over(defaults);
 }
 
 TTable TDesign::WithFactorColumns(const TTable& columns) const {

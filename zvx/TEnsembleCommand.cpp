@@ -1,5 +1,6 @@
 #include "TEnsembleCommand.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -8,41 +9,58 @@
 #include "TEnsembleRunner.h"
 #include "TError.h"
 #include "TGroups.h"
+#include "TProgressLine.h"
 #include "TValuesSpread.h"
 #include "Zvx.h"
 
 namespace {
 
-// "1234/4000 files, 2 failed", redrawn in place on a terminal.
+// The progress line (TProgressLine), redrawn in place on a terminal at most
+// a few times a second, and once more at the end.
 class Progress {
  public:
+  using Clock = std::chrono::steady_clock;
+
   Progress(std::ostream& err, bool shown, std::size_t total)
-      : err_(err), shown_(shown), total_(total) {}
+      : err_(err), shown_(shown), total_(total), start_(Clock::now()) {}
 
   void Count(bool failed) {
     ++done_;
     if (failed) ++failed_;
-    Draw();
+    const Clock::time_point now = Clock::now();
+    // Writing a line for each of thousands of small files would cost more
+    // than the files; a message under the line forces a redraw.
+    if (drawn_ && now - last_ < std::chrono::milliseconds(200)) return;
+    Draw(now);
   }
   // Clears the line before a message is written under it.
   void Clear() {
     if (shown_ && drawn_) err_ << "\r\033[K";
-  }
-  void Draw() {
-    if (!shown_) return;
-    err_ << '\r' << done_ << '/' << total_ << " files, " << failed_ << " failed"
-         << std::flush;
-    drawn_ = true;
+    drawn_ = false;
   }
   void Finish() {
-    if (shown_ && drawn_) err_ << '\n';
+    if (!shown_ || done_ == 0) return;
+    Draw(Clock::now());
+    err_ << '\n';
   }
   std::size_t Failed() const { return failed_; }
 
  private:
+  void Draw(Clock::time_point now) {
+    if (!shown_) return;
+    const double elapsed = std::chrono::duration<double>(now - start_).count();
+    // Cleared to the line's end: a shorter line leaves no tail of the last.
+    err_ << '\r' << TProgressLine::Format(done_, total_, failed_, elapsed)
+         << "\033[K" << std::flush;
+    drawn_ = true;
+    last_ = now;
+  }
+
   std::ostream& err_;
   const bool shown_;
   const std::size_t total_;
+  const Clock::time_point start_;
+  Clock::time_point last_;
   std::size_t done_ = 0;
   std::size_t failed_ = 0;
   bool drawn_ = false;
@@ -50,11 +68,18 @@ class Progress {
 
 }  // namespace
 
+TTableSettings TEnsembleCommand::SettingsFor(const TCommandContext& context,
+                                             const std::string& file) {
+  const TDesign* design = context.options.design.get();
+  return design != nullptr ? design->SettingsFor(file, context.options.settings)
+                           : context.options.settings;
+}
+
 std::unique_ptr<TPatches> TEnsembleCommand::Prepare(TCommandContext& context,
                                                     const std::string& file,
                                                     TRangeTables::Use use) {
   std::unique_ptr<TPatches> patches =
-      TRangeTables::Prepare(file, context.options.settings, use);
+      TRangeTables::Prepare(file, SettingsFor(context, file), use);
   if (!patches->IsResolutionKnown()) ++context.files_without_resolution;
   return patches;
 }

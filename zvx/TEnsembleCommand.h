@@ -110,7 +110,11 @@ class TEnsembleCommand {
   // so that --output FILE is neither created nor changed. May throw TError
   // when the commit fails.
   static int Conclude(TOutputFile& output, int status);
-  // TRangeTables::Prepare with the command's settings, counting the file in
+  // The command's settings for `file`: the command line's, with the start
+  // year and resolution that its row of the --design table gives.
+  static TTableSettings SettingsFor(const TCommandContext& context,
+                                    const std::string& file);
+  // TRangeTables::Prepare with SettingsFor(file), counting the file in
   // `context.files_without_resolution` when its resolution is unknown. Safe
   // to call from several threads at once.
   static std::unique_ptr<TPatches> Prepare(TCommandContext& context,

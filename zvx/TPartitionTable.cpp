@@ -75,17 +75,30 @@ TTable TPartitionTable::FromRates(const TTable& rates,
 
 // The move in the last reported year is the position there minus the one
 // in the first (signed northwards), times the resolution: the same
-// subtraction and product as the rates' displacement_km, so the same bits;
-// NA when either position is, as the rates then leave the series' span.
+// subtraction and product as the rates' displacement_km, so the same bits.
+// The rates have none, NA, where their fit has none: fewer than two years
+// with a position, or an infinite position in any year; nor has the
+// measure when either end year lacks a position, where the move is NA.
 TTable TPartitionTable::FromEdges(const TTable& edges) {
   const auto& files = edges.GetTexts(edges.ColumnOf("file"));
   const auto& names = edges.GetTexts(edges.ColumnOf("edge"));
   const auto& along = edges.GetDoubles(edges.ColumnOf("along_km"));
+  const auto& xs = edges.GetDoubles(edges.ColumnOf("x"));
+  const auto& ys = edges.GetDoubles(edges.ColumnOf("y"));
   TTable table = MeasureColumns();
+  std::size_t first = 0;
   for (std::size_t row = 0; row < edges.GetNumRows(); ++row) {
+    if (row > 0 && names[row] != names[row - 1]) first = row;
     const bool last_of_edge =
         row + 1 == edges.GetNumRows() || names[row + 1] != names[row];
-    if (last_of_edge) table.AddRow({files[row], names[row], along[row]});
+    if (!last_of_edge) continue;
+    const bool on_x = names[row] == "east" || names[row] == "west";
+    const auto& positions = on_x ? xs : ys;
+    bool fitted = row > first;
+    for (std::size_t r = first; r <= row && fitted; ++r) {
+      fitted = !std::isinf(positions[r]);
+    }
+    table.AddRow({files[row], names[row], fitted ? along[row] : kNA});
   }
   return table;
 }

@@ -82,7 +82,7 @@ std::string TProvenanceRecord::Text(const std::string& version,
   std::ostringstream text;
   text << "zvx-provenance 1\nversion " << version << "\ncommand " << command
        << "\n";
-  for (const std::string& option : options.given) {
+  for (const std::string& option : options.command_line) {
     text << "option " << Escape(option) << "\n";
   }
   if (!options.design_path.empty()) {

@@ -2,10 +2,21 @@
 # belongs to (scenario, climate model, replicate, ...). Every function that
 # takes files takes a design instead, and its table carries the factor
 # columns right after `file`, as zvx --design writes them, so that a study
-# groups its rows without a join.
+# groups its rows without a join. The reserved columns `start_year` and
+# `resolution` set those values for each file (an empty cell or NA: the
+# function's argument); they are settings, not factors.
+
+reserved_columns <- c("start_year", "resolution")
+
+# The factor columns of a design read by read_design.
+design_factors <- function(design) {
+  setdiff(names(design), c("file", reserved_columns))
+}
 
 # The design as a data frame: `file` first (each file as it is opened and
-# named in the tables), then the factor columns, all character. `design` is
+# named in the tables), then the factor columns, all character, then the
+# reserved columns the design has (start_year integer, resolution double,
+# NA where the argument's value counts). `design` is
 # a data frame with a column `file`, or the path of a design table (CSV),
 # read by zvx's own reader with zvx's rules. Refusals are errors of class
 # zelvatrix_design_error.
@@ -25,13 +36,16 @@ read_design <- function(design) {
   if (!is.null(result$error)) design_error(result$error)
   values <- result$values
   names(values) <- result$factors
-  structure(as_frame(c(list(file = result$files), values)),
+  settings <- list(start_year = result$start_year,
+                   resolution = result$resolution)[result$reserved]
+  structure(as_frame(c(list(file = result$files), values, settings)),
             where = sprintf("design table '%s'", design))
 }
 
 # A data frame design, checked by the rules of a design table: a column
-# `file` of names, at least one factor column, no empty cell, no file
-# twice. Its rows are numbered as R numbers them, and its files are
+# `file` of names, at least one factor or reserved column, no empty cell
+# but in the reserved columns, whose values are checked as zvx checks
+# them, no file twice. Its rows are numbered as R numbers them, and its files are
 # named as given.
 design_from_frame <- function(design) {
   columns <- names(design)
@@ -47,8 +61,9 @@ design_from_frame <- function(design) {
   if (!"file" %in% columns) {
     design_error(paste0(where, ": no column 'file' naming the MP files"))
   }
-  factors <- setdiff(columns, "file")
-  if (length(factors) == 0L) {
+  factors <- design_factors(design)
+  settings <- intersect(columns, reserved_columns)
+  if (length(factors) == 0L && length(settings) == 0L) {
     design_error(paste0(where, ": no factor column beside 'file' ",
                         "(a scenario, a climate model, ...)"))
   }
@@ -67,6 +82,9 @@ design_from_frame <- function(design) {
                            empty[[1]], column))
     }
     frame[[column]] <- enc2native(values)
+  }
+  for (column in settings) {
+    frame[[column]] <- design_setting(design[[column]], column, where)
   }
   # A file listed twice, also under another spelling of its path or
   # through a link, would count one run twice.
@@ -92,6 +110,49 @@ design_from_frame <- function(design) {
   as_frame(frame)
 }
 
+# A reserved column of a data frame design as the library takes it: the
+# start years as integers, the resolutions as doubles, NA (or an empty
+# text) for the function's argument. A value out of range, or a text that
+# is not wholly a number, is refused naming its row as zvx does.
+design_setting <- function(values, column, where) {
+  if (is.factor(values)) values <- as.character(values)
+  if (!(is.numeric(values) || is.character(values) ||
+        (is.logical(values) && all(is.na(values)))) ||
+      !is.null(dim(values))) {
+    design_error(sprintf("%s: the column '%s' is not a column of values",
+                         where, column))
+  }
+  given <- !is.na(values) & !(is.character(values) & values == "")
+  text <- as.character(values)
+  numbers <- rep(NA_real_, length(values))
+  if (is.character(values)) {
+    shape <- if (column == "start_year") "^[0-9]+$" else
+      "^[+]?([0-9]+[.]?[0-9]*|[.][0-9]+)([eE][+-]?[0-9]+)?$"
+    ok <- given & grepl(shape, values)
+    numbers[ok] <- as.numeric(values[ok])
+  } else {
+    numbers[given] <- as.double(values[given])
+  }
+  valid <- if (column == "start_year") {
+    !is.na(numbers) & numbers == trunc(numbers) & numbers >= 1 &
+      numbers <= 99999999
+  } else {
+    !is.na(numbers) & is.finite(numbers) & numbers > 0
+  }
+  bad <- which(given & !valid)
+  if (length(bad) > 0L) {
+    row <- bad[[1]]
+    design_error(sprintf(
+      "%s: row %d, column '%s': '%s' is not %s", where, row, column,
+      text[[row]],
+      if (column == "start_year") "a whole year from 1 to 99999999" else
+        paste("a number of kilometres per map unit above 0 (digits, with",
+              "a point for decimals)")))
+  }
+  numbers[!given] <- NA_real_
+  if (column == "start_year") as.integer(numbers) else numbers
+}
+
 as_frame <- function(columns) {
   structure(columns, class = "data.frame",
             row.names = .set_row_names(length(columns[[1]])))
@@ -106,7 +167,7 @@ design_error <- function(message) {
 # columns of one name: refused before any file is read, as zvx does.
 check_factor_names <- function(design, kind) {
   columns <- .Call(C_zelvatrix_columns, kind)
-  clash <- intersect(setdiff(names(design), "file"), columns)
+  clash <- intersect(design_factors(design), columns)
   if (length(clash) > 0L) {
     design_error(sprintf(paste0("%s: its column '%s' is named like a ",
                                 "column of the table; rename it"),
@@ -115,11 +176,12 @@ check_factor_names <- function(design, kind) {
 }
 
 # `table` with the factor values of each row's file inserted right after
-# its column `file`.
+# its column `file` (the reserved columns are settings, not carried).
 with_factors <- function(table, design) {
   rows <- match(table$file, design$file)
   at <- match("file", names(table))
-  factors <- lapply(as.list(design)[-1L], function(values) values[rows])
+  factors <- lapply(as.list(design)[design_factors(design)],
+                    function(values) values[rows])
   columns <- c(as.list(table)[seq_len(at)], factors,
                as.list(table)[-seq_len(at)])
   structure(columns, class = "data.frame",

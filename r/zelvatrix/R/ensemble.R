@@ -32,6 +32,13 @@ ensemble_request <- function(ensemble, group_by, complete_years, design,
                   "group; group by the factor columns of the design"),
            call. = FALSE)
     }
+    reserved <- intersect(group_by, reserved_columns)
+    if (length(reserved) > 0L) {
+      stop(sprintf(paste0("`group_by`: the column '%s' sets each file's own ",
+                          "value, it is not a factor; add a factor column ",
+                          "(a period, ...) to the design to group by"),
+                   reserved[[1]]), call. = FALSE)
+    }
   }
   if (complete_years) {
     if (!years) {
@@ -74,7 +81,7 @@ partition_uncertainty <- function(design, by,
     bad_argument("by", "the names of factor columns of the design", by)
   }
   read <- read_design(design)
-  factors <- setdiff(names(read), "file")
+  factors <- design_factors(read)
   given <- paste(by, collapse = ",")
   for (k in seq_along(by)) {
     column <- by[[k]]

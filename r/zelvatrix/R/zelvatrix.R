@@ -121,7 +121,7 @@ compare_pairs <- function(baseline, pair_by, files, design, settings, jobs,
   }
   design <- read_design(design)
   check_factor_names(design, "compare")
-  factors <- setdiff(names(design), "file")
+  factors <- design_factors(design)
   column <- enc2native(names(baseline))
   value <- enc2native(unname(baseline))
   pairs <- .Call(C_zelvatrix_pairs, factors,
@@ -145,9 +145,14 @@ compare_pairs <- function(baseline, pair_by, files, design, settings, jobs,
   partners <- rep("", length(compared))
   found <- !is.na(pairs$partner[compared])
   partners[found] <- design$file[pairs$partner[compared][found]]
+  # Each partner's own start year and resolution, from its row.
+  partner_rows <- pairs$partner[compared]
+  partner_rows[is.na(partner_rows)] <- 0L
+  own <- file_settings(design, partner_rows)
   run_table("compare_paired", NULL, design,
             list(files = partners, paths = path.expand(partners),
-                 refusals = pairs$refusal[compared]),
+                 refusals = pairs$refusal[compared],
+                 start_years = own$start_years, resolutions = own$resolutions),
             settings, jobs, on_error, rows = compared)
 }
 
@@ -209,6 +214,10 @@ shortest_text <- function(x) .Call(C_zelvatrix_shortest, as.double(x))
 # files instead, per group of the design's columns `summary$by`.
 run_table <- function(kind, files, design, baseline, settings, jobs,
                       on_error, summary = NULL, rows = NULL) {
+  # Without a design every file takes the arguments' start year and
+  # resolution.
+  settings["file_start_years"] <- list(NULL)
+  settings["file_resolutions"] <- list(NULL)
   if (!is.null(design)) {
     if (!is.null(files)) {
       stop("give the MP files by `files` or by `design`, not both",
@@ -216,7 +225,11 @@ run_table <- function(kind, files, design, baseline, settings, jobs,
     }
     design <- read_design(design)
     if (kind != "measures") check_factor_names(design, kind)
-    files <- if (is.null(rows)) design$file else design$file[rows]
+    if (is.null(rows)) rows <- seq_along(design$file)
+    files <- design$file[rows]
+    own <- file_settings(design, rows)
+    settings["file_start_years"] <- list(own$start_years)
+    settings["file_resolutions"] <- list(own$resolutions)
   } else if (is.null(files)) {
     stop("give the MP files by `files` or by `design`", call. = FALSE)
   }
@@ -227,16 +240,18 @@ run_table <- function(kind, files, design, baseline, settings, jobs,
   # given in the table and the messages.
   if (!is.null(summary)) {
     summary$factors <- if (is.null(design)) character() else
-      setdiff(names(design), "file")
+      design_factors(design)
     summary$values <- unname(lapply(summary$factors,
                                     function(column) design[[column]]))
     summary$source <- if (is.null(design)) "the files" else
       attr(design, "where")
   }
+  bar <- progress_bar(length(files))
+  if (!is.null(bar)) on.exit(bar$close(), add = TRUE)
   result <- .Call(C_zelvatrix_table, kind, files, path.expand(files),
                   baseline,
                   if (is.character(baseline)) path.expand(baseline),
-                  settings, jobs, on_error == "stop", summary)
+                  settings, jobs, on_error == "stop", summary, bar$update)
   if (!is.null(result$usage_error)) {
     what <- if (kind == "measures") "`by`" else "`group_by`"
     stop(sprintf("%s '%s': %s", what, paste(summary$by, collapse = ","),
@@ -261,6 +276,35 @@ run_table <- function(kind, files, design, baseline, settings, jobs,
   }
   if (!is.null(summary)) return(result$table)
   if (is.null(design)) result$table else with_factors(result$table, design)
+}
+
+# The start years and resolutions that the design's rows `rows` give their
+# files, NA where the argument's value counts (row 0: none).
+file_settings <- function(design, rows) {
+  pick <- function(column, na) {
+    values <- design[[column]]
+    if (is.null(values)) return(rep(na, length(rows)))
+    out <- rep(na, length(rows))
+    out[rows > 0L] <- values[rows[rows > 0L]]
+    out
+  }
+  list(start_years = pick("start_year", NA_integer_),
+       resolutions = pick("resolution", NA_real_))
+}
+
+# A progress bar over a run of `total` files, list(update = function(done),
+# close = function()), or NULL: base R's text bar on standard error, shown
+# in an interactive session over more than a few hundred files (200), or
+# as option zelvatrix.progress says (TRUE: always, FALSE: never).
+progress_bar <- function(total) {
+  wanted <- getOption("zelvatrix.progress")
+  shown <- if (is.null(wanted)) interactive() && total > 200L else
+    isTRUE(wanted)
+  if (!shown) return(NULL)
+  bar <- utils::txtProgressBar(min = 0, max = total, style = 3,
+                               file = stderr())
+  list(update = function(done) utils::setTxtProgressBar(bar, done),
+       close = function() close(bar))
 }
 
 # Once per call, as zvx says it at the end of a run: files without a

@@ -39,7 +39,8 @@ year_measures(files = NULL, start_year = 1, axis = "y", share = 0.1,
     \code{\link{path.expand}}). The \code{file} column and the messages
     hold the names as given. Give \code{files} or \code{design}.}
   \item{start_year}{the calendar year of the first simulated year, 1 to
-    99999999.}
+    99999999; a design's column \code{start_year} overrides it for each
+    file (see \code{\link{zelvatrix_design}}).}
   \item{axis}{the ordinate, \code{"x"} or \code{"y"} (either case).}
   \item{share}{the share of each year's total population that each edge
     gathers, above 0 and at most 1.}
@@ -58,7 +59,8 @@ year_measures(files = NULL, start_year = 1, axis = "y", share = 0.1,
   \item{resolution}{kilometres per map unit, overriding the file's; \code{NULL}
     for the file's. A file without a resolution line has an unknown
     resolution: its kilometre columns are \code{NA} (see the section
-    \emph{Unknown resolution}).}
+    \emph{Unknown resolution}). A design's column \code{resolution}
+    overrides it for each file.}
   \item{edge_rule}{how an edge's position is found each year:
     \code{"centroid"}, the centroid of the patches that, walking from the
     edge inwards, hold \code{share} of the year's population; or

@@ -26,7 +26,7 @@ viability(files = NULL, table = c("summary", "curves", "time", "occupancy"),
     year).}
   \item{start_year}{the calendar year of the first time step, a whole
     number from 1 to 99999999: time step t is year \code{start_year} + t -
-    1.}
+    1. A design's column \code{start_year} overrides it for each file.}
   \item{jobs, on_error, design}{as for \code{\link{range_edges}}; with
     a \code{design}, every table holds its factor columns right after
     \code{file}.}

@@ -29,7 +29,33 @@ factor column, a column named twice or without a name, a row with more or
 fewer fields than the header, an empty cell, a file listed twice (also
 under another spelling of its path, or through a link), or an unclosed
 quote is refused, naming the table, the row (the header is row 1) and the
-column.
+column. A table whose fields are separated by semicolons or tabs, as some
+spreadsheets save CSV, is refused with a hint to save it comma-separated.
+}
+\section{Each file's start year and resolution}{
+The columns \code{start_year} and \code{resolution} are reserved: they set
+the start year and the resolution of their row's file, in place of the
+function's \code{start_year} and \code{resolution}, which count where a
+cell is empty (\code{""} or \code{NA}). So historical runs (1950) and
+future runs (2030) are one study:
+\preformatted{
+file,period,scenario,start_year,resolution
+hist_base.mp,historical,baseline,1950,
+fut_base.mp,future,baseline,2030,0.5
+}
+They are settings, not factors: the tables do not carry them, and
+\code{group_by}, \code{by}, \code{baseline} and \code{pair_by} do not
+take them (add a factor such as \code{period}). A design may hold them
+without any factor. A start year must be a whole year from 1 to 99999999,
+a resolution a finite number of km per map unit above 0 (in a table,
+written with a point for decimals); another value is refused naming the
+row, the column and the value.
+}
+\section{Progress}{
+Over more than 200 files, an interactive session shows a progress bar
+(\code{\link[utils]{txtProgressBar}}) on standard error; a script or
+\command{R CMD check} shows none. \code{options(zelvatrix.progress =
+TRUE)} shows it always, \code{FALSE} never.
 }
 \section{A data frame}{
 \code{design = data.frame(file = ..., scenario = ..., ...)}: a column

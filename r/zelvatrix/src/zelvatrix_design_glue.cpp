@@ -3,8 +3,11 @@
 // three steps of zelvatrix_glue.cpp: the arguments read by InR steps, the
 // C++ work without any call into R, the result made by one InR step.
 
+#include "zelvatrix_design_glue.h"
+
 #include <Rcpp.h>
 
+#include <cmath>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -18,6 +21,7 @@ using r_objects::AsTyped;
 using r_objects::BadArgument;
 using r_objects::CheckText;
 using r_objects::InR;
+using r_objects::NewDoubles;
 using r_objects::NewIntegers;
 using r_objects::NewList;
 using r_objects::NewMessage;
@@ -43,11 +47,52 @@ void CheckDesignTexts(const TDesign& design, const std::string& name) {
 
 }  // namespace
 
+std::vector<TFileSettings> ReadFileSettings(SEXP start_years_sexp,
+                                            SEXP resolutions_sexp,
+                                            std::size_t files) {
+  std::vector<TFileSettings> settings;
+  std::vector<int> start_years;
+  std::vector<double> resolutions;
+  InR([&] {
+    if (Rf_isNull(start_years_sexp) && Rf_isNull(resolutions_sexp)) {
+      return R_NilValue;
+    }
+    if (TYPEOF(start_years_sexp) != INTSXP ||
+        XLENGTH(start_years_sexp) != static_cast<R_xlen_t>(files) ||
+        TYPEOF(resolutions_sexp) != REALSXP ||
+        XLENGTH(resolutions_sexp) != static_cast<R_xlen_t>(files)) {
+      BadArgument("file settings", "one start year and resolution per file");
+    }
+    return R_NilValue;
+  });
+  if (Rf_isNull(start_years_sexp)) return settings;
+  // Copied on R's thread: the workers read the C++ copies only.
+  start_years.resize(files);
+  resolutions.resize(files);
+  InR([&] {
+    for (std::size_t i = 0; i < files; ++i) {
+      start_years[i] = INTEGER_ELT(start_years_sexp, static_cast<R_xlen_t>(i));
+      resolutions[i] = REAL_ELT(resolutions_sexp, static_cast<R_xlen_t>(i));
+    }
+    return R_NilValue;
+  });
+  settings.resize(files);
+  for (std::size_t i = 0; i < files; ++i) {
+    settings[i].has_start_year = start_years[i] != NA_INTEGER;
+    if (settings[i].has_start_year) settings[i].start_year = start_years[i];
+    settings[i].has_resolution = !std::isnan(resolutions[i]);
+    if (settings[i].has_resolution) settings[i].resolution = resolutions[i];
+  }
+  return settings;
+}
+
 // The design table `design` (opened as `path`, its name with "~"
 // expanded), read by zvx's own reader with zvx's rules: list(factors =
 // the factor columns' names, files = the files in row order, each as it is
 // opened, relative names taken from the table's folder as typed, values =
-// one character vector per factor), or list(error = the message) when
+// one character vector per factor, reserved = the reserved columns the
+// table has, start_year and resolution = per file its cell, NA when empty
+// or absent), or list(error = the message) when
 // the table is refused. Messages name the table as typed.
 extern "C" SEXP zelvatrix_design(SEXP design_sexp, SEXP path_sexp) {
   BEGIN_RCPP
@@ -76,6 +121,9 @@ extern "C" SEXP zelvatrix_design(SEXP design_sexp, SEXP path_sexp) {
                                       : design_name.substr(0, name_slash + 1);
   std::vector<std::string> files;
   std::vector<std::vector<std::string>> values(design.Factors().size());
+  // The reserved columns, NA where a cell is empty (the argument's value).
+  std::vector<int> start_years;
+  std::vector<double> resolutions;
   std::string failure;
   try {
     CheckDesignTexts(design, design_name);
@@ -94,11 +142,18 @@ extern "C" SEXP zelvatrix_design(SEXP design_sexp, SEXP path_sexp) {
     files.push_back(typed);
     const std::vector<std::string>& row = design.ValuesOf(file);
     for (std::size_t f = 0; f < row.size(); ++f) values[f].push_back(row[f]);
+    const TFileSettings& own = design.SettingsOf(file);
+    start_years.push_back(own.has_start_year ? own.start_year : NA_INTEGER);
+    resolutions.push_back(own.has_resolution ? own.resolution : std::nan(""));
   }
   return InR([&] {
-    SEXP out = PROTECT(NewList({"factors", "files", "values"}));
+    SEXP out = PROTECT(NewList({"factors", "files", "values", "reserved",
+                                "start_year", "resolution"}));
     SET_VECTOR_ELT(out, 0, NewTexts(design.Factors()));
     SET_VECTOR_ELT(out, 1, NewTexts(files));
+    SET_VECTOR_ELT(out, 3, NewTexts(design.SettingColumns()));
+    SET_VECTOR_ELT(out, 4, NewIntegers(start_years));
+    SET_VECTOR_ELT(out, 5, NewDoubles(resolutions));
     SEXP columns = Rf_allocVector(VECSXP, static_cast<R_xlen_t>(values.size()));
     SET_VECTOR_ELT(out, 2, columns);
     for (std::size_t f = 0; f < values.size(); ++f) {

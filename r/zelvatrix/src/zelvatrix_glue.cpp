@@ -40,6 +40,7 @@
 #include "TRangeTables.h"
 #include "TRiskTables.h"
 #include "TTable.h"
+#include "zelvatrix_design_glue.h"
 #include "zelvatrix_r_objects.h"
 #include "zelvatrix_summaries.h"
 
@@ -140,6 +141,19 @@ TTableSettings ReadSettings(SEXP list) {
 void CheckInterrupt(void*) { R_CheckUserInterrupt(); }
 bool Interrupted() { return R_ToplevelExec(CheckInterrupt, nullptr) == FALSE; }
 
+// Calls the R function `progress` with the number of files done, so that
+// the R code redraws its progress bar. An R error in it (an interrupt)
+// unwinds as InR says, and ends the run.
+void ShowProgress(SEXP progress, std::size_t done) {
+  InR([&] {
+    SEXP count = PROTECT(Rf_ScalarReal(static_cast<double>(done)));
+    SEXP call = PROTECT(Rf_lang2(progress, count));
+    Rf_eval(call, R_GlobalEnv);
+    UNPROTECT(2);
+    return R_NilValue;
+  });
+}
+
 // Thrown from the deliver callback to end a run early.
 struct TStopRun {};
 
@@ -222,12 +236,17 @@ TSummaryRequest ReadSummary(SEXP list, std::size_t files) {
 // them). With `stop_at_first`, the run ends at the first
 // failed file in file order. The baseline of "compare" (opened as
 // `baseline_path`) is prepared first; its failure is returned as
-// list(baseline_failure = the message).
+// list(baseline_failure = the message). `settings` holds per file the
+// start years and resolutions of a design (file_start_years,
+// file_resolutions: NA, or NULL for all, where its own values count), as
+// the partners of "compare_paired" do (start_years, resolutions).
+// `progress`, an R function or NULL, is called with the number of files
+// done after each.
 extern "C" SEXP zelvatrix_table(SEXP kind_sexp, SEXP files_sexp,
                                 SEXP paths_sexp, SEXP baseline_sexp,
                                 SEXP baseline_path_sexp, SEXP settings_sexp,
                                 SEXP jobs_sexp, SEXP stop_at_first_sexp,
-                                SEXP summary_sexp) {
+                                SEXP summary_sexp, SEXP progress_sexp) {
   BEGIN_RCPP
   const std::string kind = ReadText(kind_sexp, "kind");
   const std::vector<std::string> files = ReadTexts(files_sexp, "files");
@@ -271,6 +290,13 @@ extern "C" SEXP zelvatrix_table(SEXP kind_sexp, SEXP files_sexp,
         summary.factors, summary.by, summary.measure);
   }
   const TTableSettings settings = ReadSettings(settings_sexp);
+  // A design's own start year and resolution per file (and per partner).
+  const std::vector<TFileSettings> own = ReadFileSettings(
+      Element(settings_sexp, "file_start_years"),
+      Element(settings_sexp, "file_resolutions"), files.size());
+  const auto settings_of = [&](std::size_t index) {
+    return own.empty() ? settings : own[index].Over(settings);
+  };
   int jobs_given = 0;
   bool stop_at_first = false;
   InR([&] {
@@ -303,12 +329,16 @@ extern "C" SEXP zelvatrix_table(SEXP kind_sexp, SEXP files_sexp,
   std::vector<std::string> partner_files;
   std::vector<std::string> partner_paths;
   std::vector<std::string> refusals;
+  std::vector<TFileSettings> partner_own;
   if (paired) {
     use = TRangeTables::Use::kCompare;
     table = TRangeTables::CompareColumns();
     partner_files = ReadTexts(Element(baseline_sexp, "files"), "files");
     partner_paths = ReadTexts(Element(baseline_sexp, "paths"), "paths");
     refusals = ReadTexts(Element(baseline_sexp, "refusals"), "refusals");
+    partner_own =
+        ReadFileSettings(Element(baseline_sexp, "start_years"),
+                         Element(baseline_sexp, "resolutions"), files.size());
     if (partner_files.size() != files.size() ||
         partner_paths.size() != files.size() ||
         refusals.size() != files.size()) {
@@ -333,11 +363,12 @@ extern "C" SEXP zelvatrix_table(SEXP kind_sexp, SEXP files_sexp,
   // The viability results are read by their own reader, which skips the
   // patches and populations that the range tables prepare.
   const bool risk = kind.compare(0, 5, "risk_") == 0;
-  const int32_t start_year = settings.run.start_year;
 
   // Runs on the worker threads: C++ only.
   const TEnsembleRunner::Work work = [&](std::size_t index) {
     const std::string& file = files[index];
+    const TTableSettings file_settings = settings_of(index);
+    const int32_t start_year = file_settings.run.start_year;
     if (risk) {
       TViability results;
       try {
@@ -364,7 +395,10 @@ extern "C" SEXP zelvatrix_table(SEXP kind_sexp, SEXP files_sexp,
         throw TError(refusals[index], TError::Kind::kInput);
       }
       try {
-        reference = TRangeTables::Prepare(partner_paths[index], settings, use);
+        reference = TRangeTables::Prepare(
+            partner_paths[index],
+            partner_own.empty() ? settings : partner_own[index].Over(settings),
+            use);
       } catch (const TError& error) {
         throw error.WithMessage(
             file + ": its baseline failed: " +
@@ -373,7 +407,7 @@ extern "C" SEXP zelvatrix_table(SEXP kind_sexp, SEXP files_sexp,
     }
     std::unique_ptr<TPatches> patches;
     try {
-      patches = TRangeTables::Prepare(paths[index], settings, use);
+      patches = TRangeTables::Prepare(paths[index], file_settings, use);
     } catch (const TError& error) {
       throw error.WithMessage(AsTyped(error.what(), paths[index], file));
     }
@@ -416,6 +450,11 @@ extern "C" SEXP zelvatrix_table(SEXP kind_sexp, SEXP files_sexp,
   std::vector<int> failed;
   std::vector<std::string> failures;
   bool interrupted = false;
+  bool progress = false;
+  InR([&] {
+    progress = !Rf_isNull(progress_sexp);
+    return R_NilValue;
+  });
   try {
     TEnsembleRunner::Run(
         files.size(), jobs, work, [&](std::size_t index, TFileResult& result) {
@@ -432,6 +471,7 @@ extern "C" SEXP zelvatrix_table(SEXP kind_sexp, SEXP files_sexp,
             failures.push_back(result.FileMessage(files[index]));
             if (stop_at_first) throw TStopRun();
           }
+          if (progress) ShowProgress(progress_sexp, index + 1);
           if (Interrupted()) {
             interrupted = true;
             throw TStopRun();
@@ -553,7 +593,7 @@ namespace {
 
 const R_CallMethodDef kCallMethods[] = {
     {"zelvatrix_read_mp", reinterpret_cast<DL_FUNC>(&zelvatrix_read_mp), 3},
-    {"zelvatrix_table", reinterpret_cast<DL_FUNC>(&zelvatrix_table), 9},
+    {"zelvatrix_table", reinterpret_cast<DL_FUNC>(&zelvatrix_table), 10},
     {"zelvatrix_shortest", reinterpret_cast<DL_FUNC>(&zelvatrix_shortest), 1},
     {"zelvatrix_columns", reinterpret_cast<DL_FUNC>(&zelvatrix_columns), 1},
     {"zelvatrix_design", reinterpret_cast<DL_FUNC>(&zelvatrix_design), 2},
