@@ -87,7 +87,7 @@ done
 # Split, one zvx per part, merged: the table of the whole design. Files of
 # two sizes and a failing one, so that parts differ and a failed file (exit
 # status 1, its rows missing from both tables) merges like the others. A
-# factor column's name holds a comma and a line end, so that the header is
+# factor column's name holds quotes and a line end, so that the header is
 # two lines; blank lines end the design.
 mkdir -p study/runs
 for i in 1 2 3 4 5 6 7; do
@@ -96,7 +96,7 @@ for i in 1 2 3 4 5 6 7; do
 done
 printf 'not an MP file\n' >study/runs/r4.mp
 {
-  printf 'scenario,file,"gcm,\nmodel"\n'
+  printf 'scenario,file,"gcm ""x""\nmodel"\n'
   for i in 1 2 3 4 5 6 7; do echo "s$((i % 2)),runs/r$i.mp,\"g$((i % 3)),\"\"x\"\"\""; done
   printf '\n\n'
 } >study/design.csv

@@ -147,9 +147,11 @@ of a call have neither, the call tells so once, after its table is made,
 by a message of class \code{zelvatrix_unknown_resolution} whose
 \code{count} field holds the number of files, as \command{zvx} tells it at
 the end of a run: \dQuote{3 files have no resolution line, so kilometres
-are NA; give the kilometres per map unit with `resolution = KM`}. Every
-function says it, the baseline of \code{\link{compare_scenarios}} counted
-among the files, whether or not its table holds kilometres.
+are NA; give the kilometres per map unit with `resolution = KM`}. Only the
+functions whose tables hold kilometres say it (\code{range_edges},
+\code{year_measures}, \code{shift_rates}), each file counted once;
+\code{edge_members} and \code{\link{compare_scenarios}} have no such
+column.
 \code{suppressMessages()} silences it, as does a calling handler that
 muffles the class.
 }

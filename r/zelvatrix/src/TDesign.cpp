@@ -170,6 +170,14 @@ TDesign TDesign::Parse(const std::string& text, const std::string& path) {
       resolution_column = c;
       design.setting_columns_.push_back(header[c]);
     } else {
+      // Lists of factors (--group-by, --by, --pair-by) are split at
+      // commas, so such a name could never be chosen whole.
+      if (header[c].find(',') != std::string::npos) {
+        Usage(where + ": row 1, column " + std::to_string(c + 1) +
+              " names the factor '" + header[c] +
+              "', which holds a comma; factors are named in lists split at "
+              "commas (--group-by, --by, --pair-by): rename the column");
+      }
       design.factors_.push_back(header[c]);
     }
   }

@@ -97,7 +97,8 @@ class TRangeTables {
                       const TTableSettings& settings);
   // Every edge of `file` against the same edge of `baseline`: differences,
   // differences from the baseline's initial position, and both as per
-  // cents, for the file's years from the burn-in on. Requires collections
+  // cents (NA where the size they are a per cent of is 0), for the file's
+  // years from the burn-in on. Requires collections
   // from Prepare(kCompare). Throws TError (kind kInput) when the two year
   // spans differ.
   static TTable Compare(const std::string& baseline,

@@ -231,9 +231,9 @@ TSummaryRequest ReadSummary(SEXP list, std::size_t files) {
 // year of `settings` counts). The result is
 // list(table = the data frame of the files that succeeded,
 // failed = the positions (from 1) of those that failed, failures = their
-// messages, interrupted, unknown_resolution = how many files read,
-// the baseline among them, have no resolution, counted as zvx counts
-// them). With `stop_at_first`, the run ends at the first
+// messages, interrupted, unknown_resolution = how many files read have
+// no resolution, counted as zvx counts them: only for a table with
+// columns in kilometres). With `stop_at_first`, the run ends at the first
 // failed file in file order. The baseline of "compare" (opened as
 // `baseline_path`) is prepared first; its failure is returned as
 // list(baseline_failure = the message). `settings` holds per file the
@@ -313,8 +313,10 @@ extern "C" SEXP zelvatrix_table(SEXP kind_sexp, SEXP files_sexp,
   std::string baseline;
   std::unique_ptr<TPatches> baseline_patches;
   // Every file prepared, whether its analysis then succeeds or not, as zvx
-  // counts; the worker threads add to it concurrently.
+  // counts; the worker threads add to it concurrently. Only the tables
+  // with columns in kilometres count: members and compare have none.
   std::atomic<std::size_t> unknown_resolution{0};
+  const bool in_km = kind == "edges" || kind == "years" || kind == "rates";
   TTable table = ColumnsOf(kind);
   TRangeTables::Use use = TRangeTables::Use::kEdges;
   if (kind == "members" || kind == "years") {
@@ -357,7 +359,6 @@ extern "C" SEXP zelvatrix_table(SEXP kind_sexp, SEXP files_sexp,
           AsTyped(error.what(), baseline_path, baseline);
       return InR([&] { return NewMessage("baseline_failure", message); });
     }
-    if (!baseline_patches->IsResolutionKnown()) ++unknown_resolution;
   }
 
   // The viability results are read by their own reader, which skips the
@@ -425,7 +426,7 @@ extern "C" SEXP zelvatrix_table(SEXP kind_sexp, SEXP files_sexp,
       CheckTable(result, file);
       return result;
     }
-    if (!patches->IsResolutionKnown()) ++unknown_resolution;
+    if (in_km && !patches->IsResolutionKnown()) ++unknown_resolution;
     TTable result = TRangeTables::EdgesColumns();
     if (spread && (kind == "edges" || kind == "years")) {
       result = summaries::SpreadValues(kind, file, *patches, settings);
