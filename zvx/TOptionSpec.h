@@ -59,7 +59,8 @@ extern const TOptionSpec kFilesFrom, kDesign, kStartYear, kResolution,
     kBurnIn, kSmooth, kEnsemble, kGroupBy, kGroupByColours, kCompleteYears,
     kOutput, kNoHeader, kPicture, kPlotWidth, kPlotHeight, kMapWidth,
     kMapHeight, kDpi, kJobs, kQuiet, kHelp, kLevel, kTable, kRisk, kAooCell,
-    kTitle, kYear, kBaseline, kPairBy, kBy, kMeasure;
+    kTitle, kYear, kBaseline, kPairBy, kBy, kMeasure, kFrom, kTableGroupBy,
+    kTableCompleteYears;
 }  // namespace zvx_option
 
 #endif  // ZELVATRIX_ZVX_TOPTIONSPEC_H_
