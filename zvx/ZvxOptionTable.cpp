@@ -434,4 +434,27 @@ const TOptionSpec kRedlistTable = {
       o->redlist_table = v;
     }};
 
+const TOptionSpec kFrom = {
+    "--from", "TABLE",
+    "instead of --design: the files' rows of a per-file table zvx wrote with "
+    "the design's factor columns (rates; edges for final_along_km)",
+    [](const std::string& v, TZvxOptions* o) {
+      if (v.empty()) V::BadValue("--from", v, "expected a file name");
+      o->from = v;
+    }};
+
+// summarise: the groups and years of the table read, whose factor columns
+// are its design's.
+const TOptionSpec kTableGroupBy = {
+    "--group-by", "COL[,COL...]",
+    "one summary per group of files with equal values in these factor "
+    "columns of TABLE, the columns first",
+    GroupBy};
+
+const TOptionSpec kTableCompleteYears = {
+    "--complete-years", nullptr,
+    "edges and years tables: only the years in which every file of the "
+    "group has a value",
+    [](const std::string&, TZvxOptions* o) { o->complete_years = true; }};
+
 }  // namespace zvx_option
