@@ -48,9 +48,11 @@ class TAr1Trend {
   // (X the columns 1 and year, RSS the whitened residual sum of squares),
   // is maximised over z = atanh(phi): first on the grid z = -10, -9.9, ...,
   // 10 (|phi| up to 1 - 4e-9), then by golden-section search between the
-  // neighbours of the best grid point (the first best, in grid order), to
-  // 1e-13 in z. Then s^2 = RSS / (n - 2), slope_se = sqrt(s^2 [(X'V^-1
-  // X)^-1]_bb) and lower, upper = slope -+ q slope_se with q the (1 +
+  // neighbours of the best grid point (the first best, in grid order), then
+  // by at most two vertices of the parabola through z and z +- 1e-4 (the
+  // top is too flat for comparisons of values alone; a vertex is taken
+  // only within 1e-4 of z). Then s^2 = RSS / (n - 2), slope_se = sqrt(s^2
+  // [(X'V^-1 X)^-1]_bb) and lower, upper = slope -+ q slope_se with q the (1 +
   // level) / 2 quantile of Student's t with n - 2 degrees of freedom.
   // Fewer than kMinPoints points, or any infinite year or position: every
   // figure but n NaN. Positions on an exact line (no residual at phi = 0):

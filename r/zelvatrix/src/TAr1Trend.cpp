@@ -21,6 +21,9 @@ constexpr int kGridPoints = 201;  // -10 to 10 by 0.1
 // the likelihood's rounding can tell apart, so the search ends where
 // rounding stops it, always after the same steps.
 constexpr double kZTolerance = 1e-13;
+// The half-width of the parabolas that polish the maximum, and how many.
+constexpr double kPolishStep = 1e-4;
+constexpr int kPolishSteps = 2;
 
 // A series centred on its means (the model holds an intercept, so the slope
 // does not change; the sums no longer carry years near 2000), and the work
@@ -159,9 +162,25 @@ double BestZ(TAr1Likelihood& likelihood) {
   }
   // The bracket's ends were evaluated only on the grid: the best of what
   // was seen stands, so a bracket against the grid's edge keeps its end.
-  const double middle = (a + b) / 2.0;
-  if (likelihood.Evaluate(middle) >= best_value) return middle;
-  return -kGridEnd + kGridStep * best;
+  double z = (a + b) / 2.0;
+  if (!(likelihood.Evaluate(z) >= best_value)) {
+    return -kGridEnd + kGridStep * best;
+  }
+  // The top is flat: values within rounding of each other span about 1e-6
+  // in z, where golden section cannot tell them apart. The vertex of the
+  // parabola through z and z +- kPolishStep averages that rounding out
+  // (its own error, from the cubic term, is far below it).
+  for (int step = 0; step < kPolishSteps; ++step) {
+    const double below = likelihood.Evaluate(z - kPolishStep);
+    const double at = likelihood.Evaluate(z);
+    const double above = likelihood.Evaluate(z + kPolishStep);
+    const double curvature = below - 2.0 * at + above;
+    const double move = -kPolishStep * (above - below) / (2.0 * curvature);
+    if (!(curvature < 0.0) || !(std::fabs(move) <= kPolishStep)) break;
+    if (std::fabs(z + move) > kGridEnd) break;
+    z += move;
+  }
+  return z;
 }
 
 }  // namespace
