@@ -116,7 +116,7 @@ python3 bench/design.py --zvx build-bench/zvx --data "$data/design" --runs "$run
   "${smoke_flag[@]}"
 
 # The R package against base R on the real file, when R and the package are
-# installed (README, R package).
+# installed (docs/r-package.md).
 if command -v Rscript >/dev/null &&
   Rscript -e 'quit(status = !requireNamespace("zelvatrix", quietly = TRUE))' >/dev/null 2>&1; then
   if [[ -f $real_file ]]; then

@@ -1,8 +1,10 @@
-# Writes the R package's example ensemble, r/zelvatrix/inst/extdata/ensemble/:
-# a designed study of 8 small MP files (2 scenarios x 2 climate models x 2
-# replicates) and its design table, design.csv. Run from the project folder:
+# Writes the bundled example ensemble, examples/ensemble/: a designed study
+# of 8 small MP files (2 scenarios x 2 climate models x 2 replicates) and its
+# design table, design.csv, which the README's Quick start runs and the R
+# package carries a copy of (r/zelvatrix/inst/extdata/ensemble/). Run from
+# the project folder, then refresh the package's copy:
 #
-#   Rscript r/make-example-ensemble.R
+#   Rscript r/make-example-ensemble.R && r/sync-sources.sh
 #
 # The files are made up, not runs of the population model: five patches in
 # a column 5 map units apart (2 km each), twelve years, a population whose
@@ -11,7 +13,7 @@
 # the population model's layout. Everything is arithmetic on the factors:
 # the same files on every machine.
 
-out <- file.path("r", "zelvatrix", "inst", "extdata", "ensemble")
+out <- file.path("examples", "ensemble")
 dir.create(out, recursive = TRUE, showWarnings = FALSE)
 
 years <- 12L

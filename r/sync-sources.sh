@@ -9,7 +9,9 @@
 #     zvx/TSpreadBuilder.*, zvx/TValuesSpread.*, zvx/TRateSpread.*,
 #     zvx/TRiskSummarySpread.*, zvx/TRiskCurveSpread.*,
 #     zvx/TPartitionTable.*), into r/zelvatrix/src/;
-#   - the bundled examples, examples/*.mp, into r/zelvatrix/inst/extdata/;
+#   - the bundled examples, examples/*.mp, into r/zelvatrix/inst/extdata/,
+#     and the example ensemble, examples/ensemble/ (its MP files and its
+#     design table), into r/zelvatrix/inst/extdata/ensemble/;
 #   - the test fixtures the package's tests read, with their hand-worked
 #     tables, into r/zelvatrix/tests/testthat/data/, so that the tests run
 #     under R CMD check, away from the project.
@@ -115,6 +117,14 @@ sync src 'zelvatrix_*' '*.h|*.cpp' "${library[@]}"
 examples=()
 for file in "$root"/examples/*.mp; do examples+=("${file#"$root"/}"); done
 sync inst/extdata '' '*.mp' "${examples[@]}"
+
+# The example ensemble, in a folder of its own as its design names its
+# files relative to it.
+ensemble=()
+for file in "$root"/examples/ensemble/*.mp "$root"/examples/ensemble/*.csv; do
+  ensemble+=("${file#"$root"/}")
+done
+sync inst/extdata/ensemble '' '*.mp|*.csv' "${ensemble[@]}"
 
 fixtures=()
 for name in risk.mp risk_summary.csv risk_curves.csv risk_time.csv \

@@ -71,6 +71,12 @@ std::unique_ptr<TCentroids> Moves(const TCentroids& positions,
   return moves;
 }
 
+// A percentage of a size that is 0 is no number: NA, not the +-Inf of the
+// division. (The one-file report keeps the division as it is.)
+double PercentOf(double percent, double size) {
+  return size == 0.0 ? kNA : percent;
+}
+
 std::vector<TTable::Column> Columns(
     const std::vector<std::pair<const char*, Type>>& definition) {
   std::vector<TTable::Column> columns;
@@ -84,8 +90,15 @@ std::vector<TTable::Column> Columns(
 std::unique_ptr<TPatches> TRangeTables::Prepare(const std::string& filename,
                                                 const TTableSettings& settings,
                                                 Use use) {
+  // The tables refuse what the report reads leniently: a negative
+  // population would give a total below 0 and centroids outside every
+  // patch. A resolution given by the user leaves the file's line unread.
+  TMPReadRules rules;
+  rules.read_resolution = !settings.has_resolution;
+  rules.refuse_negative = true;
+  rules.resolution_option = settings.names.resolution;
   std::unique_ptr<TPatches> patches =
-      TMPParser::LoadMP(filename, settings.run.start_year);
+      TMPParser::LoadMP(filename, settings.run.start_year, rules);
   if (settings.has_resolution) {
     patches->SetResolution(settings.resolution);
     patches->SetResolutionKnown(true);
@@ -348,16 +361,23 @@ TTable TRangeTables::Compare(const std::string& baseline,
         TCentroidTools::GetPropInitialRangeCoordShifts(*a, *c, burn_in);
     const std::unique_ptr<TCentroids> prop_yearly =
         TCentroidTools::GetPropYearlyRangeCoordShifts(*a, *c);
-    for (int32_t year : initial->GetYearList()) {
+    // prop_initial is a percentage of the first reported diff_initial,
+    // prop_yearly one of the year's diff.
+    const std::vector<int32_t> reported = initial->GetYearList();
+    const TPoint first =
+        reported.empty() ? TPoint(kNA, kNA) : initial->GetCoords(reported[0]);
+    for (int32_t year : reported) {
       const TPoint diff = diffs->GetCoords(year);
       const TPoint from_initial = initial->GetCoords(year);
       const TPoint prop = prop_initial->GetCoords(year);
       const TPoint yearly = prop_yearly->YearExists(year)
                                 ? prop_yearly->GetCoords(year)
                                 : TPoint(kNA, kNA);
-      table.AddRow({baseline, file, edge.name, year, diff.X(), diff.Y(),
-                    from_initial.X(), from_initial.Y(), prop.X(), prop.Y(),
-                    yearly.X(), yearly.Y()});
+      table.AddRow(
+          {baseline, file, edge.name, year, diff.X(), diff.Y(),
+           from_initial.X(), from_initial.Y(), PercentOf(prop.X(), first.X()),
+           PercentOf(prop.Y(), first.Y()), PercentOf(yearly.X(), diff.X()),
+           PercentOf(yearly.Y(), diff.Y())});
     }
   }
   return table;

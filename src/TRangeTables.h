@@ -48,12 +48,14 @@ class TRangeTables {
     kCompare,
   };
 
-  // Loads `filename`, applies the resolution given in the settings (which
-  // makes it known), checks that the resolution is a positive finite
-  // number, applies the occupancy threshold, cleans as the settings say and
-  // checks the limits of `use`. Returns the collection to analyse,
-  // owned by the caller. Throws TError of kind kInput, its message starting
-  // with the file name, for any fault of the file.
+  // Loads `filename` (refusing negative populations, and leaving the file's
+  // resolution line unread when the settings give the resolution), applies
+  // the resolution given in the settings (which makes it known), checks that
+  // the resolution is a positive finite number, applies the occupancy
+  // threshold, cleans as the settings say and checks the limits of `use`.
+  // Returns the collection to analyse, owned by the caller. Throws TError of
+  // kind kInput, its message starting with the file name, for any fault of the
+  // file.
   static std::unique_ptr<TPatches> Prepare(const std::string& filename,
                                            const TTableSettings& settings,
                                            Use use);
@@ -97,7 +99,8 @@ class TRangeTables {
                       const TTableSettings& settings);
   // Every edge of `file` against the same edge of `baseline`: differences,
   // differences from the baseline's initial position, and both as per
-  // cents, for the file's years from the burn-in on. Requires collections
+  // cents (NA where the size they are a per cent of is 0), for the file's
+  // years from the burn-in on. Requires collections
   // from Prepare(kCompare). Throws TError (kind kInput) when the two year
   // spans differ.
   static TTable Compare(const std::string& baseline,

@@ -62,6 +62,10 @@ void AddCurve(const std::string& file, const char* name,
 
 }  // namespace
 
+bool TRiskTables::ExplosionThresholdSet(const TViability& results) {
+  return results.explosion_threshold != 0.0;
+}
+
 TTable TRiskTables::SummaryColumns() {
   return TTable({{"file", Type::kText},
                  {"replications", Type::kInteger},
@@ -122,11 +126,14 @@ TTable TRiskTables::Summary(const std::string& file, const TViability& results,
           static_cast<double>(Year(start_year, IntervalEnd(results, k)));
     }
   }
+  // Without a threshold every replication "explodes" in its first step.
+  const double explosion_risk =
+      ExplosionThresholdSet(results) ? risen / replications : kNA;
   TTable table = SummaryColumns();
   table.AddRow({file, results.replications, results.duration, ema, sdma,
                 sdma / std::sqrt(replications), ShareOfZeros(results.minimum),
                 results.quasi_threshold, fallen / replications,
-                results.explosion_threshold, risen / replications,
+                results.explosion_threshold, explosion_risk,
                 Mean(results.terminal),
                 TEnsembleSummary::Quantile(
                     [&] {
@@ -151,17 +158,19 @@ TTable TRiskTables::Time(const std::string& file, const TViability& results,
                          int32_t start_year) {
   TTable table = TimeColumns();
   const double replications = static_cast<double>(results.replications);
+  const bool explosion = ExplosionThresholdSet(results);
   double fallen = 0.0;
   double risen = 0.0;
   for (std::size_t k = 0; k < results.time_to_cross.size(); ++k) {
     fallen += results.time_to_cross[k][0];
     risen += results.time_to_cross[k][1];
     const int64_t first = static_cast<int64_t>(k) * results.step + 1;
-    table.AddRow(
-        {file, Year(start_year, first),
-         Year(start_year, IntervalEnd(results, k)),
-         results.time_to_cross[k][0] / replications, fallen / replications,
-         results.time_to_cross[k][1] / replications, risen / replications});
+    table.AddRow({file, Year(start_year, first),
+                  Year(start_year, IntervalEnd(results, k)),
+                  results.time_to_cross[k][0] / replications,
+                  fallen / replications,
+                  explosion ? results.time_to_cross[k][1] / replications : kNA,
+                  explosion ? risen / replications : kNA});
   }
   return table;
 }

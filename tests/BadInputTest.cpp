@@ -6,6 +6,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -31,6 +33,15 @@ const std::string kValid =
     "10 0\n5 0\n5 0\n"
     "Pop. 2\n"
     "5 0\n10 0\n10 0\n";
+
+// Three patches at y = 0, 5 and 10, named as given, two years: the
+// third patch holds 5 and 10, the others 10 and 5, then 0.
+std::string ThreePatches(const std::string& first, const std::string& second,
+                         const std::string& third) {
+  return "Grid 2.5 km\n" + first + ",0,0,a.KCH\n" + second + ",0,5\n" + third +
+         ",0,10\nMigration\nPop. ALL\n15 0\n15 0\nPop. 1\n10 0\n5 0\n"
+         "Pop. 2\n0 0\n0 0\nPop. 3\n5 0\n10 0\n";
+}
 
 // kValid cut right after the first occurrence of `end`, as a full disk
 // leaves a file.
@@ -160,6 +171,29 @@ TEST(BadInputTest, EveryRunEndsWithAReportOrAMessage) {
               {"line 13: malformed value line"}),
       BadFile("resolution line that is just km", Edited("Grid 2.5 km", "km"),
               {"line 1: malformed resolution line \"km\""}),
+      // A repeated name would replace a patch and leave a block unread.
+      BadFile("patches A, A, B", ThreePatches("A", "A", "B"),
+              {"lines 2 and 3 both name the patch \"A\"; patch names must "
+               "differ"}),
+      BadFile("patches A, B, A", ThreePatches("A", "B", "A"),
+              {"lines 2 and 4 both name the patch \"A\""}),
+      // An empty field must not let the next one take its place.
+      BadFile("patch line without y", Edited("B,0,10,b.KCH", "B,0,,10,b.KCH"),
+              {"line 3: malformed patch line \"B,0,,10,b.KCH\": its y field "
+               "(field 3) is empty"}),
+      BadFile("patch line without name", Edited("B,0,10,b.KCH", ",0,10,b.KCH"),
+              {"line 3: malformed patch line", "its name field (field 1)"}),
+      // The first line with "km" sets the resolution: one that gives no
+      // positive number would make every kilometre 0.
+      BadFile("title with km before the resolution line",
+              "Skinks of Parkmore reserve\n" + kValid,
+              {"line 1: the resolution line \"Skinks of Parkmore reserve\" "
+               "gives 0 km per map unit, which is not a positive number"}),
+      BadFile("resolution line item 3 km", Edited("Grid 2.5 km", "item 3 km"),
+              {"line 1: the resolution line \"item 3 km\" gives 0 km"}),
+      // The report reads a negative population as it stands.
+      GoodFile("negative population", Edited("Pop. 2\n5 0", "Pop. 2\n-5 0"),
+               "Num patches loaded,2\n"),
 
       // A value line must begin with a number. A block one line short
       // otherwise takes the next block's header, or after the last block
@@ -196,8 +230,9 @@ TEST(BadInputTest, EveryRunEndsWithAReportOrAMessage) {
       GoodFile("population beyond the double range",
                Edited("Pop. 2\n5 0", "Pop. 2\n1e999 0"),
                "Initial Coords,0,5,,0,10\n"),
-      GoodFile("resolution beyond the double range",
-               Edited("2.5 km", "1e999 km"), "Resolution(km),Infinity\n"),
+      BadFile("resolution beyond the double range",
+              Edited("2.5 km", "1e999 km"),
+              {"line 1: the resolution line \"Grid 1e999 km\" gives Inf"}),
       BadFile("ordinal beyond the 32-bit range",
               Edited("Pop. 2", "Pop. 99999999999"),
               {"Patch does not exist", "names patch 2147483647"}),
@@ -320,6 +355,24 @@ TEST(BadInputTest, RepeatedBlockOrdinalIsAnError) {
   EXPECT_FALSE(HasTableLines(result.out)) << result.out;
 }
 
+// A file the reader refuses for what it says (repeated names, an empty
+// field, no resolution): nothing of it is reported.
+TEST(BadInputTest, RefusedFileReportsNothing) {
+  const std::string files[] = {
+      ThreePatches("A", "A", "B"),
+      ThreePatches("A", "B", "A"),
+      Edited("B,0,10,b.KCH", "B,0,,10,b.KCH"),
+      "Skinks of Parkmore reserve\n" + kValid,
+  };
+  for (const std::string& content : files) {
+    const std::string path = WriteTempFile("refused.mp", content);
+    const RunResult result = RunExecutable({path, "2000", "Y", "0.25", ","});
+    EXPECT_EQ(result.status, 1) << content;
+    EXPECT_EQ(result.out, "") << content;
+    EXPECT_EQ(result.err.rfind(path + ": ", 0), 0u) << result.err;
+  }
+}
+
 // zvx on the same broken files: each fails alone with a message that starts
 // with its name, exit status 1, and the table holds its header and no row.
 TEST(BadInputTest, ZvxFailsEachBrokenFileWithoutRows) {
@@ -374,6 +427,41 @@ TEST(BadInputTest, ZvxFailsEachBrokenFileWithoutRows) {
        Edited("Grid 2.5 km", "Grid 0 km"),
        {},
        "--resolution"},
+      {"patches A, A, B",
+       "",
+       ThreePatches("A", "A", "B"),
+       {},
+       "lines 2 and 3 both name the patch \"A\"; patch names must differ"},
+      {"patches A, B, A",
+       "",
+       ThreePatches("A", "B", "A"),
+       {},
+       "lines 2 and 4 both name the patch \"A\""},
+      {"patch line without y",
+       "",
+       Edited("B,0,10,b.KCH", "B,0,,10,b.KCH"),
+       {},
+       "line 3: malformed patch line \"B,0,,10,b.KCH\": its y field"},
+      {"title with km before the resolution line",
+       "",
+       "Skinks of Parkmore reserve\n" + kValid,
+       {},
+       "line 1: the resolution line \"Skinks of Parkmore reserve\" gives 0 "
+       "km per map unit, which is not a positive number: the first line "
+       "containing \"km\" must give the kilometres per map unit before it, "
+       "as in \"Grid 2.5 km\"; or give the kilometres per map unit with "
+       "--resolution, which leaves this line unread"},
+      {"resolution line item 3 km",
+       "",
+       Edited("Grid 2.5 km", "item 3 km"),
+       {},
+       "line 1: the resolution line \"item 3 km\" gives 0 km"},
+      {"negative population",
+       "",
+       Edited("Pop. 2\n5 0", "Pop. 2\n-5 0"),
+       {},
+       "line 15: the population \"-5\" of patch \"B\" in block \"Pop. 2\" "
+       "is negative"},
   };
   for (const ZvxRow& row : rows) {
     const std::string path =
@@ -389,5 +477,90 @@ TEST(BadInputTest, ZvxFailsEachBrokenFileWithoutRows) {
     EXPECT_THAT(result.err, HasSubstr(row.err)) << row.name;
     EXPECT_THAT(result.err, EndsWith("zvx edges: 1 of 1 files failed\n"))
         << row.name;
+  }
+}
+
+// With --resolution the file's resolution line is not read, so a title
+// that merely contains "km" no longer stands in the way.
+TEST(BadInputTest, ZvxReadsAFileWithAFalseResolutionLineGivenTheResolution) {
+  for (const std::string& content : {"Skinks of Parkmore reserve\n" + kValid,
+                                     Edited("Grid 2.5 km", "item 3 km")}) {
+    const std::string path = WriteTempFile("zvx-given.mp", content);
+    const RunResult result =
+        RunExecutable({"edges", "--start-year", "2000", "--share", "0.5",
+                       "--resolution", "2", path},
+                      ZVX_BINARY);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    // In 2001 the southern half of 15 takes A (5) and B (10): the edge
+    // at y = 5 has moved 5 map units, 10 km at the resolution given.
+    EXPECT_THAT(result.out, HasSubstr(",south,2001,0,5,0,-5,0,-10,0,5,5,10\n"));
+  }
+}
+
+// One rule in every subcommand of zvx: a file with a negative population,
+// or two patch lines of one name, fails alone, named with its line; the
+// other file of the run is still tabled (zvx map draws one file). (zvx risk
+// reads the viability results and no patch line, so repeated names cannot
+// mislead it.)
+TEST(BadInputTest,
+     EveryZvxSubcommandRefusesNegativePopulationsAndRepeatedNames) {
+  std::ifstream in(
+      std::string(ZELVATRIX_SOURCE_DIR) + "/tests/data/zvx/risk.mp",
+      std::ios::binary);
+  const std::string risk((std::istreambuf_iterator<char>(in)),
+                         std::istreambuf_iterator<char>());
+  auto edited = [&risk](const std::string& from, const std::string& to) {
+    std::string text = risk;
+    text.replace(text.find(from), from.size(), to);
+    return text;
+  };
+  const std::string good = WriteTempFile("zvx-every-good.mp", risk);
+  const struct {
+    const char* name;
+    std::string path;
+    std::string message;
+    bool risk;  // whether zvx risk refuses it too
+  } files[] = {
+      {"negative population",
+       WriteTempFile("zvx-every-negative.mp",
+                     edited("Pop. 2\n20 0 0 0", "Pop. 2\n-20 0 0 0")),
+       ": line 27: the population \"-20\"", true},
+      {"repeated name",
+       WriteTempFile("zvx-every-repeated.mp",
+                     edited("B,0,10,b.KCH", "A,0,10,b.KCH")),
+       ": lines 2 and 3 both name the patch \"A\"", false},
+  };
+  for (const auto& file : files) {
+    const std::string design =
+        WriteTempFile("zvx-every-design.csv",
+                      "file,scenario\n" + file.path + ",a\n" + good + ",b\n");
+    const std::vector<std::vector<std::string>> commands = {
+        {"edges", file.path, good},
+        {"members", file.path, good},
+        {"years", file.path, good},
+        {"compare", good, file.path, good},
+        {"plot", "--output", WriteTempFile("zvx-every.svg", ""), file.path,
+         good},
+        {"rates", file.path, good},
+        {"risk", file.path, good},
+        {"partition", "--measure", "slope", "--design", design, "--by",
+         "scenario"},
+        {"map", "--year", "1", "--output",
+         WriteTempFile("zvx-every-map.svg", ""), file.path},
+    };
+    for (const auto& command : commands) {
+      std::vector<std::string> args = command;
+      args.insert(args.begin() + 1, "-q");
+      const RunResult result = RunExecutable(args, ZVX_BINARY);
+      const bool refused = command[0] != "risk" || file.risk;
+      EXPECT_EQ(result.status, refused ? 1 : 0)
+          << file.name << ", " << command[0] << "\n"
+          << result.err;
+      if (refused) {
+        EXPECT_THAT(result.err, HasSubstr(file.path + file.message))
+            << file.name << ", " << command[0];
+      }
+    }
   }
 }

@@ -85,8 +85,17 @@ TEST(MPResultsTest, BrokenSectionsFailNamingTheSectionAndLine) {
        "interval of 1 time steps"},
       {Replace(good, "\n2\nSimulation", "\n0\nSimulation"),
        "line 10: the step of \"Time to cross\" must be a whole number"},
+      // Each column of "Time to cross" counts replications, each at most
+      // once: its sum is at most 4, and its counts are whole numbers. The
+      // fixture's columns sum to 2 and 2.
       {Replace(good, "1 0\n1 1\n", "4 0\n1 1\n"),
        "the \"Time to cross\" counts add up to more than the 4 replications"},
+      // 0 + 1 + 5 = 6 explosions: an explosion_risk of 1.5.
+      {Replace(good, "0 1\nFinal", "0 5\nFinal"),
+       "the \"Time to cross\" counts add up to more than the 4 replications"},
+      // 0.5 + 1 + 1: an explosion_risk of 0.625.
+      {Replace(good, "1 0\n1 1\n", "1 0.5\n1 1\n"),
+       "holds a count that is not a whole number"},
       {Replace(good, "5 90 8", "5 90"),
        "line 43: a line of \"Min.  Max.  Ter.\" must hold 3 numbers and "
        "nothing else"},
@@ -101,7 +110,22 @@ TEST(MPResultsTest, BrokenSectionsFailNamingTheSectionAndLine) {
        "line 43: a line of \"Min.  Max.  Ter.\" holds a number below 0 or "
        "not finite"},
       {Replace(good, "5 90 8", "5 1e999 8"),
-       "line 43: a line of \"Min.  Max.  Ter.\" must hold 3 numbers"},
+       "line 43: a line of \"Min.  Max.  Ter.\" must hold 3 numbers and "
+       "nothing else, not \"5 1e999 8\""},
+      // A line that begins with nan or inf is a value line, not the end of
+      // its section (which would then be counted short).
+      {Replace(good, "5 90 8", "nan 90 8"),
+       "line 43: a line of \"Min.  Max.  Ter.\" holds a number below 0 or "
+       "not finite: \"nan\""},
+      {Replace(good, "1 0\n1 1\n", "1 0\nnan 1\n"),
+       "line 48: a line of \"Time to cross\" holds a number below 0 or not "
+       "finite: \"nan\""},
+      {Replace(good, "1.75 0.5 1 2", "-inf 0.5 1 2"),
+       "line 34: a line of \"Occupancy\" holds a number below 0 or not "
+       "finite: \"-inf\""},
+      // Populations are counts of individuals in the results as elsewhere.
+      {Replace(good, "Pop. 2\n20 0 0 0", "Pop. 2\n-20 0 0 0"),
+       "line 27: the population \"-20\" is negative"},
       {Replace(good, "1 0\n1 1\n", "0.5 0\n1 1\n"),
        "holds a count that is not a whole number"},
       {Replace(good, "4 replications", "4.5 replications"),

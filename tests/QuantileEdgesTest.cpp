@@ -162,6 +162,11 @@ TEST(QuantileEdgesTest, PopulationsWhoseSumOverflowsKeepTheirShares) {
       MakePatches({{"a", 0, 0, {{1, 1e308}}}, {"b", 0, 10, {{1, 1e308}}}});
   EXPECT_EQ(TQuantileEdges::Position(*patches, 'Y', 1, 0.1), 0);
   EXPECT_DOUBLE_EQ(TQuantileEdges::Position(*patches, 'Y', 1, 0.9), 8);
+  // 1e17 + 1 rounds to 1e17, so the first share would round to 1: only
+  // the last step holds the whole population, and level 1 is at y = 10.
+  const auto rounded =
+      MakePatches({{"a", 0, 0, {{1, 1e17}}}, {"b", 0, 10, {{1, 1}}}});
+  EXPECT_EQ(TQuantileEdges::Position(*rounded, 'Y', 1, 1.0), 10);
   const auto infinite = MakePatches(
       {{"a", 0, 0, {{1, 5}}},
        {"b", 0, 10, {{1, std::numeric_limits<double>::infinity()}}}});

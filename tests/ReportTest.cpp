@@ -231,8 +231,9 @@ TEST(ReportTest, AxisOtherThanCapitalXMeansY) {
   }
 }
 
-// The kilometre columns follow for every resolution but exactly 1: below 1
-// and 0 too ("item 3 km" reads its first piece "ite", hence 0).
+// The kilometre columns follow for every resolution but exactly 1, below 1
+// too. (A resolution line that gives 0, such as "item 3 km", whose first
+// piece is "ite", fails the file: see BadInputTest.)
 TEST(ReportTest, KilometreColumnsForEveryResolutionButOne) {
   std::ifstream file(DataPath("column.mp"), std::ios::binary);
   const std::string column((std::istreambuf_iterator<char>(file)),
@@ -242,7 +243,6 @@ TEST(ReportTest, KilometreColumnsForEveryResolutionButOne) {
     const char* row;  // the row of 2002
   } cases[] = {
       {"Grid 0.5 km", "\n2002,2,10,2002,0,0,2002,1,5,2002,0,0\n"},
-      {"item 3 km", "\n2002,2,10,2002,0,0,2002,0,0,2002,0,0\n"},
       {"Grid 4 km", "\n2002,2,10,2002,0,0,2002,8,40,2002,0,0\n"},
   };
   for (const auto& c : cases) {

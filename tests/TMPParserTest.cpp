@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <sstream>
 #include <streambuf>
 #include <utility>
 
@@ -16,6 +17,7 @@
 #include "TestSupport.h"
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace {
 
@@ -373,14 +375,41 @@ TEST(TMPParserTest, ParsePatchLineTakesNameAndCoordinates) {
   EXPECT_EQ(patch->GetText(), "");
   EXPECT_TRUE(patch->GetYearList().empty());
 
-  patch = TMPParser::ParsePatchLine("A,,3,4");
-  EXPECT_EQ(patch->GetName(), "A");
-  EXPECT_EQ(patch->GetX(), 3);
-  EXPECT_EQ(patch->GetY(), 4);
-
   EXPECT_EQ(TMPParser::ParsePatchLine(" A ,1,2")->GetName(), " A ");
+  EXPECT_EQ(TMPParser::ParsePatchLine(" ,1,2")->GetName(), " ");
+  EXPECT_EQ(TMPParser::ParsePatchLine("A,1,2,,,")->GetY(), 2);
   EXPECT_THROW(TMPParser::ParsePatchLine("A,1"), TError);
-  EXPECT_THROW(TMPParser::ParsePatchLine(",,"), TError);
+}
+
+// An empty field is no field to skip: the next one would take its place,
+// and "A,0,,77" would put A at (0, 77).
+TEST(TMPParserTest, EmptyNameOrCoordinateFieldsFailNamingTheField) {
+  const struct {
+    const char* line;
+    const char* field;
+  } cases[] = {
+      {"A,0,,77,a.KCH", "its y field (field 3) is empty"},
+      {",5,6,77,a.KCH", "its name field (field 1) is empty"},
+      {"A,,3,4", "its x field (field 2) is empty"},
+      {"A, ,3,4", "its x field (field 2) is empty"},
+      {"A,1,\t", "its y field (field 3) is empty"},
+      {",,", "its name field (field 1) is empty"},
+  };
+  for (const auto& c : cases) {
+    try {
+      TMPParser::ParsePatchLine(c.line);
+      ADD_FAILURE() << "no error for " << c.line;
+    } catch (const TError& error) {
+      EXPECT_THAT(error.what(), HasSubstr(c.field)) << c.line;
+    }
+  }
+  // In a file, the message names the line.
+  EXPECT_THAT(LoadError("B,1,1,b.KCH\nA,0,,77,a.KCH\n77,1\nMigration\n"),
+              HasSubstr("line 2: malformed patch line \"A,0,,77,a.KCH\": its "
+                        "y field (field 3) is empty"));
+  EXPECT_THAT(LoadError("B,1,1,b.KCH\n,5,6,77\nMigration\n"),
+              HasSubstr("line 2: malformed patch line \",5,6,77\": its name "
+                        "field (field 1) is empty"));
 }
 
 TEST(TMPParserTest, LoadsTheExampleFile) {
@@ -420,7 +449,6 @@ TEST(TMPParserTest, ResolutionComesFromTheFirstKmLineOnly) {
     bool known;
   } cases[] = {
       {"Grid 2.5 km\nGrid 5 km\n", 2.5, true},
-      {"item 3 km\nGrid 5 km\n", 0, true},
       {"Cell 0.5km wide\n", 0.5, true},
       {"no resolution here\n", 1.0, false},
       {"", 1.0, false},
@@ -437,6 +465,63 @@ TEST(TMPParserTest, ResolutionComesFromTheFirstKmLineOnly) {
   EXPECT_EQ(patches->GetResolution(), 4);
   EXPECT_TRUE(patches->IsResolutionKnown());
   EXPECT_TRUE(patches->PatchExists("Pop 4 km"));
+}
+
+// The first line with "km" is the resolution line, whatever it says; one
+// that gives no positive number (its first piece ends at the first k or m)
+// fails the file rather than turn every kilometre into 0. A resolution
+// given by the user leaves the line unread.
+TEST(TMPParserTest, ResolutionLineThatGivesNoPositiveNumberFails) {
+  const struct {
+    const char* head;
+    const char* message;
+  } cases[] = {
+      {"Skinks of Parkmore reserve\n",
+       "line 1: the resolution line \"Skinks of Parkmore reserve\" gives 0 km "
+       "per map unit, which is not a positive number"},
+      {"item 3 km\nGrid 5 km\n",
+       "line 1: the resolution line \"item 3 km\" gives 0 km"},
+      {"title\nGrid -2 km\n",
+       "line 2: the resolution line \"Grid -2 km\" "
+       "gives -2 km"},
+      {"Grid 1e999 km\n", "gives Inf"},
+      {"Grid 0 km\n", "gives 0 km"},
+  };
+  for (const auto& c : cases) {
+    const std::string content =
+        std::string(c.head) + "A,1,2,a.KCH\nMigration\n";
+    const std::string error = LoadError(content);
+    EXPECT_THAT(error, HasSubstr(c.message)) << c.head;
+    EXPECT_THAT(error, HasSubstr("as in \"Grid 2.5 km\"")) << c.head;
+    // The report has no way to give the resolution, so none is suggested.
+    EXPECT_THAT(error, Not(HasSubstr("which leaves this line unread")))
+        << c.head;
+    TMPReadRules rules;
+    rules.resolution_option = "--resolution";
+    std::istringstream in(content);
+    try {
+      TMPParser::LoadMP(in, 2000, rules);
+      ADD_FAILURE() << "no error for " << c.head;
+    } catch (const TError& e) {
+      EXPECT_THAT(e.what(),
+                  HasSubstr("; or give the kilometres per map unit with "
+                            "--resolution, which leaves this line unread"))
+          << c.head;
+    }
+    // Unread when the resolution is given: the file reads, its resolution
+    // left unknown for the caller to set.
+    rules.read_resolution = false;
+    std::istringstream again(content);
+    const std::unique_ptr<TPatches> patches =
+        TMPParser::LoadMP(again, 2000, rules);
+    EXPECT_EQ(patches->GetNumPatches(), 1u) << c.head;
+    EXPECT_FALSE(patches->IsResolutionKnown()) << c.head;
+  }
+  // A patch named "Bookmark" before any other "km" line is the resolution
+  // line too.
+  EXPECT_THAT(LoadError("Bookmark,1,2,a.KCH\nMigration\n"),
+              HasSubstr("line 1: the resolution line \"Bookmark,1,2,a.KCH\" "
+                        "gives 0 km"));
 }
 
 TEST(TMPParserTest, PatchSectionRunsFromItsMarkerToMigration) {
@@ -458,17 +543,69 @@ TEST(TMPParserTest, PatchSectionRunsFromItsMarkerToMigration) {
   EXPECT_EQ(patches->GetNumPatches(), 0u);
 }
 
-TEST(TMPParserTest, DuplicateNamesKeepTheLaterPatchAndReadFewerBlocks) {
-  std::unique_ptr<TPatches> patches = LoadText(
-      "A,1,1,a.KCH\nB,2,2\nA,3,3\nMigration\nPop. ALL\nx\n"
-      "Pop. 1\n10\nPop. 2\n20\nPop. 3\n30\n",
-      2000);
-  ASSERT_EQ(patches->GetNumPatches(), 2u);
-  // Ordinals 1 and 3 both name A, which is now the patch of the third line;
-  // two blocks are read, so "Pop. 3" is not.
-  EXPECT_EQ(patches->GetPatch("A").GetX(), 3);
-  EXPECT_EQ(Populations(patches->GetPatch("A")), (std::vector<double>{10}));
-  EXPECT_EQ(Populations(patches->GetPatch("B")), (std::vector<double>{20}));
+// The collection is keyed by name: a repeated name would replace the
+// earlier patch, and the last block would go unread, leaving an unrelated
+// patch without populations. The file fails instead, naming both lines.
+TEST(TMPParserTest, RepeatedPatchNamesFailTheFile) {
+  const std::string blocks =
+      "Migration\nPop. ALL\nx1\nPop. 1\n10\nPop. 2\n20\nPop. 3\n30\n";
+  const struct {
+    const char* name;
+    std::string content;
+    const char* message;
+  } cases[] = {
+      {"A, A, B", "title\nA,1,1,a.KCH\nA,2,2\nB,3,3\n" + blocks,
+       "lines 2 and 3 both name the patch \"A\"; patch names must differ"},
+      {"A, B, A", "title\nA,1,1,a.KCH\nB,2,2\nA,3,3\n" + blocks,
+       "lines 2 and 4 both name the patch \"A\"; patch names must differ"},
+      // The first repetition is named; without populations too.
+      {"B, A, B, A", "B,1,1,b.KCH\nA,2,2\nB,3,3\nA,4,4\nMigration\n",
+       "lines 1 and 3 both name the patch \"B\""},
+      {"in the model's layout",
+       ModelFile({"Ferrets"}, {"BFF,1,2,", "Colony B,3,4,", "BFF,5,6,"}),
+       "lines 45 and 47 both name the patch \"BFF\""},
+  };
+  for (const auto& c : cases) {
+    const std::string error = LoadError(c.content);
+    EXPECT_THAT(error, HasSubstr(c.message)) << c.name;
+    EXPECT_EQ(error.rfind("lines ", 0), 0u) << c.name << ": " << error;
+  }
+  // Names differ byte by byte: a space counts.
+  EXPECT_EQ(LoadError("A,1,1,a.KCH\nA ,2,2\nMigration\n"), "(no error)");
+  // Header lines the markers took before the model's layout replaced them
+  // do not count.
+  std::unique_ptr<TPatches> patches =
+      LoadText(ModelFile({"Pop,5,6", "Pop,7,8", ""}, {"BFF,1,2,"}), 2000);
+  EXPECT_EQ(patches->GetNames(), std::vector<std::string>{"BFF"});
+}
+
+// A population counts individuals. The tables refuse a negative one, naming
+// the line; the report reads it as it stands.
+TEST(TMPParserTest, NegativePopulationsFailOnlyWhenTheRulesSaySo) {
+  const std::string content =
+      "A,1,1,a.KCH\nB,2,2\nMigration\nPop. ALL\n1 0\n2 0\n"
+      "Pop. 1\n10 0\n11 0\nPop. 2\n20 0\n-0.5 0 0 0\n";
+  std::unique_ptr<TPatches> patches = LoadText(content, 2000);
+  EXPECT_EQ(Populations(patches->GetPatch("B")),
+            (std::vector<double>{20, -0.5}));
+  TMPReadRules rules;
+  rules.refuse_negative = true;
+  for (const std::string& text : {content, ReplaceAll(content, "\n", "\r\n"),
+                                  content.substr(0, content.size() - 1)}) {
+    std::istringstream in(text);
+    try {
+      TMPParser::LoadMP(in, 2000, rules);
+      ADD_FAILURE() << "no error";
+    } catch (const TError& error) {
+      EXPECT_THAT(error.what(),
+                  HasSubstr("line 12: the population \"-0.5\" of patch \"B\" "
+                            "in block \"Pop. 2\" is negative"));
+    }
+  }
+  // -0 is no negative count.
+  std::istringstream in(ReplaceAll(content, "-0.5", "-0"));
+  EXPECT_EQ(TMPParser::LoadMP(in, 2000, rules)->GetPatch("B").GetYear(2001),
+            0.0);
 }
 
 TEST(TMPParserTest, BlocksMayComeInAnyOrder) {

@@ -246,6 +246,9 @@ TEST(TVariancePartitionTest, BalanceNeedsEveryCombinationEquallyOften) {
        true},
       // b with v missing.
       {{{"a", "a", "b", "b"}, {"u", "v", "u", "u"}}, false},
+      // Confounded: two runs in each cell present, but (a, v) and (b, u)
+      // are missing, so whichever factor comes first takes the whole sum.
+      {{{"a", "a", "b", "b"}, {"u", "u", "v", "v"}}, false},
       // a with u twice, the others once.
       {{{"a", "a", "a", "b", "b"}, {"u", "u", "v", "u", "v"}}, false},
       {{{"a", "b", "b"}}, false},

@@ -156,6 +156,9 @@ TEST(ZvxDesignTest, BadDesignsAreUsageErrorsNamingRowAndColumn) {
       {"norows", "file,a\n", "the design table lists no file"},
       {"clash", "file,year\nruns/rates.mp,1\n",
        "its column 'year' is named like a column of the table"},
+      // --group-by a,b names two factors: "a,b" could never be chosen.
+      {"comma", "file,gcm,\"a,b\"\nruns/rates.mp,g1,1\n",
+       "row 1, column 3 names the factor 'a,b', which holds a comma"},
   };
   for (const auto& c : cases) {
     const std::string design = DesignFolder(c.name, c.text);

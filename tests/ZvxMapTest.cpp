@@ -72,7 +72,7 @@ TEST(ZvxMapTest, TheOutputsExtensionChoosesTheFormat) {
   for (const auto& c : cases) {
     TZvxOptions options;
     options.output = c.output;
-    options.dpi_given = c.dpi;
+    if (c.dpi) options.given.push_back("--dpi");
     const bool drawn = c.format == Format::kSvg || render;
     if (c.ok && drawn) {
       EXPECT_EQ(TFigureFile::Check(options), c.format) << c.output;
@@ -88,45 +88,6 @@ TEST(ZvxMapTest, TheOutputsExtensionChoosesTheFormat) {
       EXPECT_NE(std::string(error.what()).find(expected), std::string::npos)
           << c.output << ": " << error.what();
     }
-  }
-}
-
-TEST(ZvxMapTest, APatchWithoutPopulationsIsDrawnEmpty) {
-  // A name given twice keeps the later patch line, and the blocks are filed
-  // by ordinal under the names, so the other patch gets no populations: the
-  // map still shows every year of the file, that patch as an empty point.
-  const std::string head = "Duplicate names\nGrid 1 km\n";
-  const std::string tail =
-      "Migration\nPop. ALL\n10 0\n10 0\nPop. 1\n4 0\n5 0\n"
-      "Pop. 2\n6 0\n7 0\nOccupancy\n";
-  const struct {
-    std::string name;
-    std::string patches;
-    std::string empty;  // the patch without populations
-    std::string drawn;  // the patch with them, as drawn in year 2
-  } cases[] = {
-      {"map_dup_later.mp", "P,0,0,p.KCH\nP,0,100,p.KCH\nQ,0,50,q.KCH\n", "Q",
-       "P"},
-      // The patch without populations first in name order.
-      {"map_dup_first.mp", "B,0,0,b.KCH\nB,0,100,b.KCH\nA,0,50,a.KCH\n", "A",
-       "B"},
-  };
-  for (const auto& c : cases) {
-    const std::string path = ::testing::TempDir() + c.name;
-    std::ofstream(path, std::ios::binary) << head << c.patches << tail;
-    std::istringstream in;
-    std::ostringstream out, err;
-    const int status =
-        RunZvx({"map", "-q", "--year", "1,2", "--output", "-", path}, in, out,
-               err, false);
-    EXPECT_EQ(status, 0) << c.name << ": " << err.str();
-    const std::string svg = out.str();
-    EXPECT_NE(svg.find("data-patch=\"" + c.empty + "\" data-population=\"0\""),
-              std::string::npos)
-        << c.name;
-    EXPECT_NE(svg.find("data-patch=\"" + c.drawn + "\" data-population=\"7\""),
-              std::string::npos)
-        << c.name;
   }
 }
 

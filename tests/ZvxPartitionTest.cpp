@@ -202,33 +202,6 @@ TEST(ZvxPartitionTest, FilesWithoutAMeasure) {
   EXPECT_EQ(given.out, ReadAll(kData + "/partition_slope.csv"));
 }
 
-TEST(ZvxPartitionTest, APatchWithoutPopulationsLeavesTheSpanAsItIs) {
-  // A name given twice: the patch line "S" again keeps S, and "0", whose
-  // ordinal 5 is past the blocks read, gets no populations. "0" sorts first,
-  // yet the span is still years 1 and 2, and every measure is the worked
-  // example's, final_along_km too.
-  const fs::path folder = fs::path(testing::TempDir()) / "partition-unread";
-  fs::create_directories(folder);
-  for (const char* file : kFixtures) {
-    std::string text = ReadAll(kData + "/" + file);
-    const std::size_t migration = text.find("Migration\n");
-    text.insert(migration, "S,0,0,s.KCH\n0,0,0,z.KCH\n");
-    const std::size_t first = text.find("Pop. 1\n") + 7;
-    const std::string block = text.substr(first, text.find("Pop. 2\n") - first);
-    text.insert(text.find("Occupancy"), "Pop. 4\n" + block);
-    std::ofstream(folder / file, std::ios::binary) << text;
-  }
-  std::ofstream(folder / "design.csv", std::ios::binary) << ReadDesign();
-  for (const char* measure : {"slope", "displacement_km", "final_along_km"}) {
-    const RunResult result = RunZvxInProcess(
-        {"partition", "-q", "--design", (folder / "design.csv").string(),
-         "--by", "scenario,gcm", "--measure", measure});
-    EXPECT_EQ(result.status, 0) << measure;
-    EXPECT_EQ(result.err, "") << measure;
-    EXPECT_EQ(result.out, ReadAll(kData + "/partition_slope.csv")) << measure;
-  }
-}
-
 TEST(ZvxPartitionTest, WrongCommandLinesAreUsageErrors) {
   const std::string design = kData + "/partition_design.csv";
   const std::string file = kData + "/partition_a_g1.mp";

@@ -75,8 +75,11 @@ TEST(TEnsembleSummaryTest, SpreadIsRsType7WithNaLeftOut) {
       {"four, unsorted", {20, 30, 50, 40}, 4, 35, 20.75, 49.25},
       {"NA left out", {1, kNaN, 30, 1}, 3, 1, 1, 28.550000000000008},
       {"two values", {1, 30}, 2, 15.5, 1.7249999999999974, 29.275000000000002},
-      // Equal neighbours are not interpolated, so Inf stays Inf, not NaN.
+      // Equal neighbours are not interpolated, so Inf stays Inf, not NaN,
+      // and equal values are their quantiles exactly: 0.95 x 0.65 + 0.05 x
+      // 0.65 would be 0.64999999999999991.
       {"infinite ties", {1, kInf, kInf}, 3, kInf, kInf, kInf},
+      {"three equal", {0.65, 0.65, 0.65}, 3, 0.65, 0.65, 0.65},
       {"both infinities", {kInf, 1, -kInf}, 3, 1, -kInf, kInf},
       {"seven values",
        {0.1, 0.7, 0.2, 0.3, 1e6, -5, 3.3},

@@ -275,4 +275,27 @@ TEST(ZvxRatesTest, KilometresNeedAKnownResolution) {
   for (const Row& row : Parse(given.out)) {
     EXPECT_EQ(Number(row, "slope_km_decade"), Number(row, "slope") * 30);
   }
+  // The note belongs to the tables with columns in kilometres, and counts
+  // the files read: members and compare have no such column, and compare's
+  // baseline is no file of the table. band2.mp has a resolution line.
+  const std::string drift = DataPath("drift.mp");
+  const std::string band = DataPath("band2.mp");
+  const std::string note =
+      " has no resolution line, so kilometres are NA; give the kilometres "
+      "per map unit with --resolution KM\n";
+  const struct {
+    std::vector<std::string> args;
+    std::string err;
+  } notes[] = {
+      {{"members", "-q", drift, drift}, ""},
+      {{"compare", "-q", drift, drift}, ""},
+      {{"compare", "-q", drift, drift, drift}, ""},
+      {{"edges", "-q", drift}, "zvx edges: 1 file" + note},
+      {{"years", "-q", band, drift}, "zvx years: 1 file" + note},
+  };
+  for (const auto& c : notes) {
+    const RunResult result = Zvx(c.args);
+    EXPECT_EQ(result.status, 0) << c.args[0] << "\n" << result.err;
+    EXPECT_EQ(result.err, c.err) << c.args[0];
+  }
 }

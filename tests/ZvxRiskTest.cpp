@@ -172,3 +172,47 @@ TEST(ZvxRiskTest, CertainExtinctionGivesOneGridPoint) {
             (std::vector<std::string>{"terminal", "0", "1", "1", "1", "1"}));
   EXPECT_EQ(rows[2][0], "explosion");
 }
+
+// The population model writes an explosion threshold of 0 when none was
+// set; every replication then "explodes" in its first interval, and a risk
+// of 1 would pass for a finding. The explosion shares are NA instead, and
+// a note says why; the quasi-extinction figures stay.
+TEST(ZvxRiskTest, UnsetExplosionThresholdGivesNaWithANote) {
+  std::string text = Fixture();
+  // As the model counts then: all 4 replications in the first interval.
+  for (const auto& [from, to] :
+       std::vector<std::pair<std::string, std::string>>{
+           {"\n100.0\n", "\n0\n"},
+           {"Time to cross\n1 0\n1 1\n0 1\n",
+            "Time to cross\n1 4\n1 0\n0 0\n"}}) {
+    text.replace(text.find(from), from.size(), to);
+  }
+  const std::string file = WriteTempFile("risk_no_explosion.mp", text);
+  const std::string note =
+      "zvx risk: 1 file has no explosion threshold (0 in the file), so the "
+      "explosion risk is NA\n";
+
+  const RunResult summary = Zvx({"risk", "-q", file});
+  ASSERT_EQ(summary.status, 0) << summary.err;
+  EXPECT_EQ(summary.err, note);
+  const auto row = Rows(summary.out).at(0);
+  EXPECT_EQ(row.at(9), "0");    // explosion_threshold
+  EXPECT_EQ(row.at(10), "NA");  // explosion_risk
+  EXPECT_EQ(row.at(8), "0.5");  // quasi_extinction_risk, as in risk.mp
+
+  const RunResult time = Zvx({"risk", "-q", "--table", "time", file});
+  ASSERT_EQ(time.status, 0) << time.err;
+  EXPECT_EQ(time.err, note);
+  for (const auto& interval : Rows(time.out)) {
+    EXPECT_EQ(interval.at(5), "NA");
+    EXPECT_EQ(interval.at(6), "NA");
+  }
+  // The curves do not read the thresholds: no note.
+  const RunResult curves = Zvx({"risk", "-q", "--table", "curves", file});
+  ASSERT_EQ(curves.status, 0) << curves.err;
+  EXPECT_EQ(curves.err, "");
+  // A threshold that was set keeps its risk.
+  const RunResult set = Zvx({"risk", "-q", TwoFiles()[0]});
+  EXPECT_EQ(set.err, "");
+  EXPECT_EQ(Rows(set.out).at(0).at(10), "0.5");
+}

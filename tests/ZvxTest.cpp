@@ -238,6 +238,12 @@ TEST(ZvxTest, UsageErrorsNameTheOptionAndValue) {
        "--start-year '100000000'",
        edges},
       {{"edges", "--jobs", "0", file}, "--jobs '0'", edges},
+      // The short forms name the option as typed.
+      {{"edges", "-j", "0", file}, "-j '0'", edges},
+      {{"edges", "-j2x", file}, "-j '2x'", edges},
+      {{"edges", file, "-o"}, "option '-o' needs a value", edges},
+      {{"edges", "-o", "", file}, "-o '': expected a file name", edges},
+      {{"edges", "-qj", file}, "unknown option '-qj'", edges},
       {{"edges", "--smooth", "sma", file}, "--smooth 'sma'", edges},
       {{"edges", "--smooth", "sma:0", file}, "--smooth 'sma:0'", edges},
       {{"edges", "--smooth", "mean:3", file}, "--smooth 'mean:3'", edges},
@@ -263,6 +269,41 @@ TEST(ZvxTest, UsageErrorsNameTheOptionAndValue) {
     EXPECT_THAT(result.err, HasSubstr(row.message)) << name;
     EXPECT_THAT(result.err, EndsWith(row.help)) << name;
   }
+}
+
+// -o FILE and -j N are --output and --jobs, the value apart or joined on:
+// each writes the table of the long form to its file, and nothing else.
+// "@" stands for the output's path.
+TEST(ZvxTest, ShortOptionsAreTheLongOnes) {
+  const std::string output =
+      (fs::path(WriteTempFile("short-options-marker", "")).parent_path() /
+       "short-options.csv")
+          .string();
+  const std::string file = DataPath("drift.mp");
+  const std::string expected =
+      Zvx({"edges", "-q", "--jobs", "1", file, file}).out;
+  ASSERT_NE(expected, "");
+  const std::vector<std::vector<std::string>> forms = {
+      {"-o", "@", "-j", "2"},
+      {"-o@", "-j2"},
+      {"--output=@", "--jobs=2"},
+  };
+  for (const std::vector<std::string>& form : forms) {
+    std::vector<std::string> args = {"edges", "-q"};
+    for (std::string arg : form) {
+      const std::size_t at = arg.find('@');
+      if (at != std::string::npos) arg.replace(at, 1, output);
+      args.push_back(arg);
+    }
+    args.insert(args.end(), {file, file});
+    fs::remove(output);
+    const RunResult result = Zvx(args);
+    const std::string name = ::testing::PrintToString(form);
+    EXPECT_EQ(result.status, 0) << name << "\n" << result.err;
+    EXPECT_EQ(result.out, "") << name;
+    EXPECT_EQ(ReadFile(output), expected) << name;
+  }
+  fs::remove(output);
 }
 
 TEST(ZvxTest, HelpAndVersionSucceed) {

@@ -2,7 +2,7 @@
 """Reads every zvx table back with Python's csv module, as an analyst
 would, and checks that each column has one type: text for names, whole
 numbers for years and counts, and floats elsewhere, with NA read as
-missing and Inf as infinity, as R's read.csv does.
+missing and Inf as infinity, as R's read.csv does; no zero has a sign.
 
 Usage: zvx_csv_read_back.py ZVX DATA_DIR
 """
@@ -18,6 +18,8 @@ INTEGER = {"year", "occupied"}
 
 
 def read_float(text):
+    # A zero has no sign in a table.
+    assert text != "-0", text
     if text == "NA":
         return None
     value = float(text)  # "Inf" and "-Inf" are read as infinities
@@ -52,7 +54,8 @@ def main():
     runs = [
         ["edges"] + share + ["band,1.mp", "band2.mp"],
         ["members"] + share + ["band,1.mp"],
-        ["years", "band,1.mp", "drift.mp"],
+        # Inf: the area of a hull beyond the doubles.
+        ["years", "band,1.mp", "drift.mp", "../huge_ordinates.mp"],
         ["compare"] + share + ["--burn-in", "1", "band,1.mp", "band2.mp"],
     ]
     seen = set()

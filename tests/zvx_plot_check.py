@@ -33,8 +33,8 @@ def zvx(*args, resolution=("--resolution", "1")):
                           capture_output=True, text=True, timeout=60)
 
 
-def table(*args):
-    result = zvx(*args)
+def table(*args, **kwargs):
+    result = zvx(*args, **kwargs)
     assert result.returncode == 0, result.stderr
     return list(csv.DictReader(io.StringIO(result.stdout)))
 
@@ -630,7 +630,8 @@ class RiskPlot(unittest.TestCase):
         result, root = plot("risk.svg", "--risk", RISK, self.other)
         self.assertEqual(result.returncode, 0, result.stderr)
         want = {}
-        for r in table("risk", "--table", "curves", RISK, self.other):
+        for r in table("risk", "--table", "curves", RISK, self.other,
+                       resolution=()):
             if r["curve"] == "interval":
                 entry = want.setdefault(r["file"], ([], []))
                 entry[0].append(float(r["abundance"]))
@@ -695,7 +696,8 @@ class RiskPlot(unittest.TestCase):
         self.assertAlmostEqual(upper[32], 0.5 + 0.975 * 0.25, delta=1e-12)
         # The same numbers as the table of zvx risk --ensemble.
         rows = [r for r in table("risk", "--table", "curves", "--ensemble",
-                                 RISK, self.other) if r["curve"] == "interval"]
+                                 RISK, self.other, resolution=())
+                if r["curve"] == "interval"]
         self.assertEqual([float(r["median"]) for r in rows], median)
         self.assertEqual([float(r["lower"]) for r in rows], lower)
         self.assertEqual([float(r["upper"]) for r in rows], upper)

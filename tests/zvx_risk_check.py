@@ -58,7 +58,9 @@ def expected(path, start_year):
         "quasi_threshold": quasi,
         "quasi_extinction_risk": sum(c[0] for c in cross) / reps,
         "explosion_threshold": explosion,
-        "explosion_risk": sum(c[1] for c in cross) / reps,
+        # The model writes 0 for an explosion threshold it was not given.
+        "explosion_risk": (sum(c[1] for c in cross) / reps if explosion != 0
+                           else float("nan")),
         "terminal_mean": math.fsum(terminal) / reps,
         "terminal_median": statistics.median(terminal),
         "terminal_extinction_risk": terminal.count(0.0) / reps,

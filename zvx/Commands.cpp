@@ -1,9 +1,65 @@
 #include "Commands.h"
 
+namespace {
+
+namespace o = zvx_option;
+
+// The shared groups of options; a subcommand takes those it uses.
+const TOptionGroup& FilesGroup() {
+  static const TOptionGroup group = {"Files", {&o::kFilesFrom, &o::kDesign}};
+  return group;
+}
+const TOptionGroup& ReadingGroup() {
+  static const TOptionGroup group = {
+      "Reading the files",
+      {&o::kStartYear, &o::kResolution, &o::kOccupiedAbove, &o::kClean}};
+  return group;
+}
+const TOptionGroup& EdgesGroup() {
+  static const TOptionGroup group = {
+      "Range edges",
+      {&o::kAxis, &o::kShare, &o::kEdgeRule, &o::kWeighted, &o::kYDown}};
+  return group;
+}
+const TOptionGroup& SeriesGroup() {
+  static const TOptionGroup group = {"Edge series", {&o::kBurnIn, &o::kSmooth}};
+  return group;
+}
+// The edge series that are never smoothed: compare, rates and partition.
+const TOptionGroup& BurnInGroup() {
+  static const TOptionGroup group = {"Edge series", {&o::kBurnIn}};
+  return group;
+}
+const TOptionGroup& EnsembleGroup() {
+  static const TOptionGroup group = {
+      "Ensemble summaries", {&o::kEnsemble, &o::kGroupBy, &o::kCompleteYears}};
+  return group;
+}
+// The summaries that have no years: rates and risk.
+const TOptionGroup& YearlessEnsembleGroup() {
+  static const TOptionGroup group = {"Ensemble summaries",
+                                     {&o::kEnsemble, &o::kGroupBy}};
+  return group;
+}
+const TOptionGroup& TableGroup() {
+  static const TOptionGroup group = {"Output", {&o::kOutput, &o::kNoHeader}};
+  return group;
+}
+const TOptionGroup& RunGroup() {
+  static const TOptionGroup group = {"Running", {&o::kJobs, &o::kQuiet}};
+  return group;
+}
+
+const char* const kNoYears = "its --ensemble table has no years";
+
+}  // namespace
+
 const std::vector<TZvxCommand>& ZvxCommands() {
   static const std::vector<TZvxCommand> commands = {
-      {"edges", "the range edges' centroids, shifts and steps per year",
-       "[options] FILE...", RunEdgesCommand,
+      {"edges",
+       "the range edges' centroids, shifts and steps per year",
+       "[options] FILE...",
+       RunEdgesCommand,
        "With --ensemble, one row per year and edge, year,edge,n,median,lower,\n"
        "upper: of the files with a value that year (n), the median and the\n"
        "2.5 % and 97.5 % quantiles (as R's quantile type 7) of the edge\n"
@@ -12,11 +68,22 @@ const std::vector<TZvxCommand>& ZvxCommands() {
        "With --design and --group-by COL[,COL...], one summary per group of\n"
        "files, its columns first, groups in the order of the design.\n"
        "--complete-years keeps the years in which every file of the group\n"
-       "has a value.\n"},
-      {"members", "the patches that form each edge subpopulation per year",
-       "[options] FILE...", RunMembersCommand},
-      {"years", "total, occupied patches, centroids and occupied area per year",
-       "[options] FILE...", RunYearsCommand,
+       "has a value.\n",
+       {{FilesGroup(), ReadingGroup(), EdgesGroup(), SeriesGroup(),
+         EnsembleGroup(), TableGroup(), RunGroup()}}},
+      {"members",
+       "the patches that form each edge subpopulation per year",
+       "[options] FILE...",
+       RunMembersCommand,
+       nullptr,
+       // --weighted changes no member, but the edge options are taken
+       // whole, so that members is run with those of edges, plot and map.
+       {{FilesGroup(), ReadingGroup(), EdgesGroup(), TableGroup(),
+         RunGroup()}}},
+      {"years",
+       "total, occupied patches, centroids and occupied area per year",
+       "[options] FILE...",
+       RunYearsCommand,
        "The last two columns, aoo_km2 and eoo_km2, are the area of occupancy\n"
        "on cells of --aoo-cell km (the fewest occupied cells over 16 grid\n"
        "origins, times the cell's area) and the extent of occurrence "
@@ -31,9 +98,17 @@ const std::vector<TZvxCommand>& ZvxCommands() {
        "With --design and --group-by COL[,COL...], one summary per group of\n"
        "files, its columns first, groups in the order of the design.\n"
        "--complete-years keeps the years in which every file of the group\n"
-       "has a value.\n"},
-      {"rates", "how fast each edge and the centre move, with intervals",
-       "[options] FILE...", RunRatesCommand,
+       "has a value.\n",
+       {{FilesGroup(),
+         ReadingGroup(),
+         {"Options of zvx years", {&o::kAooCell}},
+         EnsembleGroup(),
+         TableGroup(),
+         RunGroup()}}},
+      {"rates",
+       "how fast each edge and the centre move, with intervals",
+       "[options] FILE...",
+       RunRatesCommand,
        "One row per file and series (the two edges, then centre, the\n"
        "population-weighted centroid): the least-squares slope of the\n"
        "position along the axis on the calendar year, positive towards the\n"
@@ -43,9 +118,21 @@ const std::vector<TZvxCommand>& ZvxCommands() {
        "resolution is unknown). With --ensemble, per series and measure\n"
        "edge,measure,n,median,lower,upper across the files.\n"
        "With --design and --group-by COL[,COL...], one summary per group of\n"
-       "files, its columns first, groups in the order of the design.\n"},
-      {"risk", "the population model's viability results of every file",
-       "[options] FILE...", RunRiskCommand,
+       "files, its columns first, groups in the order of the design.\n",
+       {{FilesGroup(),
+         ReadingGroup(),
+         EdgesGroup(),
+         BurnInGroup(),
+         {"Options of zvx rates", {&o::kLevel}},
+         YearlessEnsembleGroup(),
+         TableGroup(),
+         RunGroup()},
+        {{"--smooth", "rates are fitted to the unsmoothed positions"},
+         {"--complete-years", kNoYears}}}},
+      {"risk",
+       "the population model's viability results of every file",
+       "[options] FILE...",
+       RunRiskCommand,
        "--table summary (default): one row per file: EMA, the risks of\n"
        "extinction, quasi-extinction and explosion, terminal abundance, the\n"
        "median year of quasi-extinction; curves: the empirical risk curves;\n"
@@ -54,8 +141,16 @@ const std::vector<TZvxCommand>& ZvxCommands() {
        "and curves), their median and 2.5 % and 97.5 % quantiles across the\n"
        "files.\n"
        "With --design and --group-by COL[,COL...], one summary per group of\n"
-       "files, its columns first, groups in the order of the design.\n"},
-      {"compare", "every FILE's edges against those of a BASELINE scenario",
+       "files, its columns first, groups in the order of the design.\n",
+       {{FilesGroup(),
+         {"Reading the files", {&o::kStartYear}},
+         {"Options of zvx risk", {&o::kTable}},
+         YearlessEnsembleGroup(),
+         TableGroup(),
+         RunGroup()},
+        {{"--complete-years", kNoYears}}}},
+      {"compare",
+       "every FILE's edges against those of a BASELINE scenario",
        "[options] BASELINE FILE...\n"
        "   or: zvx compare [options] --design CSV --baseline COL=VALUE "
        "[--pair-by COL,...]",
@@ -64,9 +159,18 @@ const std::vector<TZvxCommand>& ZvxCommands() {
        "with its partner: the one file whose COL is VALUE and whose --pair-by\n"
        "factors (default: all the others) equal its own. A file with no\n"
        "partner or several fails, named with its factors; the others go on.\n"
-       "The baseline column holds each file's partner.\n"},
-      {"plot", "the edges' ordinates and the occupied area per year as a picture",
-       "[options] --output FILE.svg FILE...", RunPlotCommand,
+       "The baseline column holds each file's partner.\n",
+       {{FilesGroup(),
+         ReadingGroup(),
+         EdgesGroup(),
+         BurnInGroup(),
+         {"Pairs from a design", {&o::kBaseline, &o::kPairBy}},
+         TableGroup(),
+         RunGroup()}}},
+      {"plot",
+       "the edges' ordinates and the occupied area per year as a picture",
+       "[options] --output FILE.svg FILE...",
+       RunPlotCommand,
        "Writes one SVG picture to --output (required): above, the edge\n"
        "centroids' ordinate per year, one line per file and edge; below, the\n"
        "occupied area per year. With --ensemble, per edge the median line and\n"
@@ -75,9 +179,22 @@ const std::vector<TZvxCommand>& ZvxCommands() {
        "without a value leaves a gap in its line. With --risk, the\n"
        "interval-risk curves of the viability results instead, one step\n"
        "line per file (or the median and band), the quasi-extinction\n"
-       "thresholds dashed.\n"},
-      {"partition", "the share of the spread of a rate each factor explains",
-       "[options] --design CSV --by COL[,COL...] [--measure M]",
+       "thresholds dashed.\n",
+       {{FilesGroup(),
+         ReadingGroup(),
+         EdgesGroup(),
+         SeriesGroup(),
+         {"Ensemble summaries",
+          {&o::kEnsemble, &o::kGroupByColours, &o::kCompleteYears}},
+         {"Picture",
+          {&o::kPicture, &o::kRisk, &o::kTitle, &o::kPlotWidth, &o::kPlotHeight,
+           &o::kDpi}},
+         RunGroup()}}},
+      {"partition",
+       "the share of the spread of a rate each factor explains",
+       "[options] --design CSV --by COL[,COL...] [--measure M]\n"
+       "   or: zvx partition [options] --from TABLE --by COL[,COL...] "
+       "[--measure M]",
        RunPartitionCommand,
        "Per series of rates (the two edges, then centre), the analysis of\n"
        "variance of the files' measure on the --by factors, as R's\n"
@@ -88,9 +205,44 @@ const std::vector<TZvxCommand>& ZvxCommands() {
        "out of that series, said on standard error; so is a design that is\n"
        "not balanced, whose shares depend on the order of --by. The km\n"
        "measures need the resolution: a file without one fails (give\n"
-       "--resolution, or --measure slope).\n"},
-      {"map", "the landscape of one file in chosen years, edges marked",
-       "[options] --year Y[,Y...] --output FILE FILE", RunMapCommand,
+       "--resolution, or --measure slope).\n"
+       "--from TABLE instead of --design: the files' rows of a per-file\n"
+       "table zvx wrote with its design's factor columns, a rates table (an\n"
+       "edges table written without --smooth for final_along_km, whose\n"
+       "partition then has the two edges only: the edges table has no\n"
+       "centre); the same partition as over the files, byte for byte. It\n"
+       "takes only --by, --measure and the output and running options.\n",
+       {{{"Options of zvx partition",
+          {&o::kDesign, &o::kFrom, &o::kBy, &o::kMeasure}},
+         ReadingGroup(),
+         EdgesGroup(),
+         BurnInGroup(),
+         TableGroup(),
+         RunGroup()},
+        {{"--smooth", "its measures are fitted to the unsmoothed positions"}}}},
+      {"summarise",
+       "the --ensemble table of a per-file table zvx wrote",
+       "[options] TABLE",
+       RunSummariseCommand,
+       "TABLE is a per-file table of zvx edges, years, rates or risk (--table\n"
+       "summary or curves), from one run or merged from the parts of a\n"
+       "cluster run, with the factor columns of its --design: its header\n"
+       "says which. Writes the table that command gives with --ensemble over\n"
+       "the same files, byte for byte, from the rows instead of the files.\n"
+       "--group-by groups by factor columns of TABLE; --complete-years is\n"
+       "for edges and years tables. An edges table written with --smooth is\n"
+       "refused: its rows no longer hold the positions summarised.\n",
+       {{{"Options of zvx summarise",
+          {&o::kTableGroupBy, &o::kTableCompleteYears}},
+         TableGroup(),
+         RunGroup()},
+        {{"--level", "the --ensemble table of rates does not depend on it"},
+         {"--ensemble", "it always writes the --ensemble table"},
+         {"--design", "TABLE holds the design's factor columns"}}}},
+      {"map",
+       "the landscape of one file in chosen years, edges marked",
+       "[options] --year Y[,Y...] --output FILE FILE",
+       RunMapCommand,
        "Draws one picture of FILE's patches, one panel per --year (calendar\n"
        "years, at most 24) on one scale, equal on x and y, north up (also\n"
        "with --y-down): each patch a circle of area proportional to its\n"
@@ -105,7 +257,15 @@ const std::vector<TZvxCommand>& ZvxCommands() {
        ".svg, .pdf or .png (--dpi, default 300), the last two only when zvx\n"
        "was built with librsvg and cairo. Exit status 0, 1 when FILE cannot\n"
        "be read, 2 for a wrong command line (a year outside the file's span\n"
-       "included).\n"},
+       "included).\n",
+       // One file: nothing to run in parallel; --quiet is taken, as by
+       // every command, for scripts that pass it to each. A design of one
+       // row gives the file its start year and resolution.
+       {{{"Options of zvx map", {&o::kYear, &o::kDesign}},
+         ReadingGroup(),
+         EdgesGroup(),
+         {"Picture", {&o::kPicture, &o::kMapWidth, &o::kMapHeight, &o::kDpi}},
+         {"Running", {&o::kQuiet}}}}},
   };
   return commands;
 }

@@ -5,17 +5,21 @@
 #include <vector>
 
 #include "TEnsembleCommand.h"
+#include "TOptionSpec.h"
 
 // A subcommand of zvx: its name, a one-line summary for zvx --help, the
 // synopsis of its arguments, and its handler, which returns the exit
 // status. A handler throws TError of kind kUsage for a wrong command line.
-// `notes`, when given, ends the command's --help.
+// `notes`, when given, ends the command's --help. `options` are all the
+// options it takes (--help besides): the parser refuses any other, and
+// its --help and manual page list them.
 struct TZvxCommand {
   const char* name;
   const char* summary;
   const char* synopsis;
   int (*run)(TCommandContext& context);
-  const char* notes = nullptr;
+  const char* notes;
+  TOptionDeclaration options;
 };
 
 // Every subcommand, in the order zvx --help lists them.
@@ -31,5 +35,6 @@ int RunRatesCommand(TCommandContext& context);
 int RunRiskCommand(TCommandContext& context);
 int RunPartitionCommand(TCommandContext& context);
 int RunMapCommand(TCommandContext& context);
+int RunSummariseCommand(TCommandContext& context);
 
 #endif  // ZELVATRIX_ZVX_COMMANDS_H_

@@ -1,6 +1,8 @@
 // zvx compare: each scenario's edge series against its baseline's, year by
 // year. The baseline is read once and shared, read-only, by every job;
-// with --design, each file has a baseline of its own, its partner.
+// with --design, each file has a baseline of its own, its partner. The
+// table has no column in kilometres, so no file is counted among those
+// without a resolution (TRangeTables::Prepare, not TEnsembleCommand's).
 
 #include <map>
 #include <memory>
@@ -36,7 +38,7 @@ int RunPairedCompare(TCommandContext& context) {
   try {
     TBaselinePairs::CheckPairBy(factors, options.baseline_column, pair_by);
   } catch (const TError& error) {
-    throw TError("--pair-by '" + options.pair_by_given + "': " + error.what(),
+    throw TError("--pair-by '" + options.pair_by_text + "': " + error.what(),
                  TError::Kind::kUsage);
   }
   std::vector<Pairing> pairings;
@@ -96,8 +98,9 @@ int RunPairedCompare(TCommandContext& context) {
           throw error.WithMessage(file +
                                   ": its baseline failed: " + error.what());
         }
-        const auto patches = TEnsembleCommand::Prepare(
-            context, file, TRangeTables::Use::kCompare);
+        const auto patches = TRangeTables::Prepare(
+            file, TEnsembleCommand::SettingsFor(context, file),
+            TRangeTables::Use::kCompare);
         return TRangeTables::Compare(baseline, *reference, file, *patches,
                                      settings);
       });
@@ -106,7 +109,15 @@ int RunPairedCompare(TCommandContext& context) {
 }  // namespace
 
 int RunCompareCommand(TCommandContext& context) {
-  if (context.options.design != nullptr) return RunPairedCompare(context);
+  if (context.options.design != nullptr) {
+    if (context.options.baseline.empty()) {
+      throw TError(
+          "zvx compare --design needs --baseline COL=VALUE: the factor "
+          "column and value of the baseline files",
+          TError::Kind::kUsage);
+    }
+    return RunPairedCompare(context);
+  }
   const TTableSettings settings = context.options.settings;
   const std::vector<std::string>& all = context.options.files;
   if (all.empty()) throw TError("no BASELINE given", TError::Kind::kUsage);
@@ -116,8 +127,8 @@ int RunCompareCommand(TCommandContext& context) {
   const std::string& baseline = all.front();
   std::unique_ptr<TPatches> baseline_patches;
   try {
-    baseline_patches = TEnsembleCommand::Prepare(context, baseline,
-                                                 TRangeTables::Use::kCompare);
+    baseline_patches =
+        TRangeTables::Prepare(baseline, settings, TRangeTables::Use::kCompare);
   } catch (const TError& error) {
     // Without its baseline no scenario can be compared.
     throw error.WithMessage(std::string(error.what()) +
@@ -129,8 +140,8 @@ int RunCompareCommand(TCommandContext& context) {
   return TEnsembleCommand::Run(
       context, files, TRangeTables::CompareColumns(),
       [&](const std::string& file) {
-        const auto patches = TEnsembleCommand::Prepare(
-            context, file, TRangeTables::Use::kCompare);
+        const auto patches =
+            TRangeTables::Prepare(file, settings, TRangeTables::Use::kCompare);
         return TRangeTables::Compare(baseline, reference, file, *patches,
                                      settings);
       });

@@ -186,7 +186,7 @@ int RunMapCommand(TCommandContext& context) {
   if (options.output.empty()) {
     Usage("--output FILE is required: the picture goes to a file");
   }
-  if (!options.map_years_given) {
+  if (options.map_years.empty()) {
     Usage("--year Y[,Y...] is required: the years to draw");
   }
   if (options.files.size() != 1) {

@@ -13,8 +13,11 @@ int RunMembersCommand(TCommandContext& context) {
   return TEnsembleCommand::Run(
       context, context.options.files, TRangeTables::MembersColumns(),
       [&context, &settings](const std::string& file) {
-        const auto patches =
-            TEnsembleCommand::Prepare(context, file, TRangeTables::Use::kSpan);
+        // Not counted among the files without a resolution: the table has
+        // no column in kilometres.
+        const auto patches = TRangeTables::Prepare(
+            file, TEnsembleCommand::SettingsFor(context, file),
+            TRangeTables::Use::kSpan);
         return TRangeTables::Members(file, *patches, settings);
       });
 }

@@ -37,6 +37,11 @@ int RunRiskCommand(TCommandContext& context) {
         const int32_t start_year =
             TEnsembleCommand::SettingsFor(context, file).run.start_year;
         const TViability results = TMPResults::Load(file);
+        // The curves do not depend on the thresholds.
+        if (kind != "curves" && kind != "occupancy" &&
+            !TRiskTables::ExplosionThresholdSet(results)) {
+          ++context.files_without_explosion_threshold;
+        }
         if (kind == "curves") return TRiskTables::Curves(file, results);
         if (kind == "time") return TRiskTables::Time(file, results, start_year);
         if (kind == "occupancy") {

@@ -41,11 +41,11 @@ class TDesign {
   // kUsage naming the table, the row (the header is row 1) and the column
   // at fault: a table that cannot be read or exceeds 64 MiB, a header
   // separated by semicolons or tabs instead of commas, no "file" column,
-  // neither a factor nor a reserved column, a column named twice, a row
-  // with more or fewer fields than the header, an empty cell (but for the
-  // reserved columns), a start year that is not a whole year from 1 to
-  // 99999999, a resolution that is not a number above 0, a file listed
-  // twice, or an unclosed quote.
+  // neither a factor nor a reserved column, a column named twice, a
+  // factor whose name holds a comma, a row with more or fewer fields than
+  // the header, an empty cell (but for the reserved columns), a start year
+  // that is not a whole year from 1 to 99999999, a resolution that is not a
+  // number above 0, a file listed twice, or an unclosed quote.
   static TDesign Load(const std::string& path);
   // The same from the table's text; `path` names it in messages and gives
   // the folder that relative file names are taken from.

@@ -221,6 +221,13 @@ int TEnsembleCommand::GatherEach(TCommandContext& context,
                                               : "kilometres are NA")
                 << "; give the kilometres per map unit with --resolution KM\n";
   }
+  const std::size_t unset = context.files_without_explosion_threshold;
+  if (unset > 0) {
+    context.err << "zvx " << context.command << ": " << unset
+                << (unset == 1 ? " file has" : " files have")
+                << " no explosion threshold (0 in the file), so the explosion "
+                   "risk is NA\n";
+  }
   if (progress.Failed() > 0) {
     context.err << "zvx " << context.command << ": " << progress.Failed()
                 << " of " << files.size() << " files failed\n";

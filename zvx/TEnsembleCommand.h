@@ -25,9 +25,13 @@ struct TCommandContext {
   std::ostream& out;
   std::ostream& err;
   bool err_is_terminal;
-  // Files read without a resolution line while no --resolution was given:
-  // their kilometres are NA. Counted from several threads at once.
+  // Files read without a resolution line while no --resolution was given
+  // by a subcommand whose table has columns in kilometres: those are NA.
+  // Counted from several threads at once.
   std::atomic<std::size_t> files_without_resolution{0};
+  // Files whose viability results have no explosion threshold (0 in the
+  // file): their explosion shares are NA. Counted from several threads.
+  std::atomic<std::size_t> files_without_explosion_threshold{0};
 };
 
 // The part every table subcommand shares: writes the header, analyses the
@@ -115,8 +119,9 @@ class TEnsembleCommand {
   static TTableSettings SettingsFor(const TCommandContext& context,
                                     const std::string& file);
   // TRangeTables::Prepare with SettingsFor(file), counting the file in
-  // `context.files_without_resolution` when its resolution is unknown. Safe
-  // to call from several threads at once.
+  // `context.files_without_resolution` when its resolution is unknown; for
+  // the tables with columns in kilometres. Safe to call from several
+  // threads at once.
   static std::unique_ptr<TPatches> Prepare(TCommandContext& context,
                                            const std::string& file,
                                            TRangeTables::Use use);

@@ -188,7 +188,7 @@ TFigureFile::Format TFigureFile::Check(const TZvxOptions& options) {
             "; expected .svg, .pdf or .png");
     }
   }
-  if (options.dpi_given && format != Format::kPng) {
+  if (options.Given("--dpi") && format != Format::kPng) {
     Usage("option '--dpi' sets the resolution of a .png; --output '" + path +
           "' is not one");
   }

@@ -135,41 +135,6 @@ test_that("the partition is zvx partition's, with its messages", {
                                             want$messages), fixed = TRUE))
 })
 
-test_that("the partition takes the span of every patch, as zvx does", {
-  # A name given twice: the patch line "S" again keeps S, and "0", whose
-  # ordinal 5 is past the blocks read, gets no populations. "0" sorts
-  # first, yet the span is still every patch's, so final_along_km is known.
-  folder <- tempfile("partition-unread")
-  dir.create(folder)
-  on.exit(unlink(folder, recursive = TRUE))
-  insert_before <- function(text, marker, what) {
-    at <- regexpr(marker, text, fixed = TRUE)
-    paste0(substr(text, 1, at - 1), what, substr(text, at, nchar(text)))
-  }
-  design <- design_fixture("partition_design.csv")
-  for (file in read.csv(design, colClasses = "character")$file) {
-    path <- design_fixture(file)
-    text <- readChar(path, file.size(path), useBytes = TRUE)
-    text <- insert_before(text, "Migration\n", "S,0,0,s.KCH\n0,0,0,z.KCH\n")
-    first <- regexpr("Pop. 1\n", text, fixed = TRUE) + 7
-    block <- substr(text, first, regexpr("Pop. 2\n", text, fixed = TRUE) - 1)
-    text <- insert_before(text, "Occupancy", paste0("Pop. 4\n", block))
-    writeChar(text, file.path(folder, file), eos = NULL, useBytes = TRUE)
-  }
-  file.copy(design, file.path(folder, "design.csv"))
-  design <- file.path(folder, "design.csv")
-  for (measure in c("displacement_km", "final_along_km")) {
-    options <- c("partition", paste0("--design=", design),
-                 "--by=scenario,gcm", paste0("--measure=", measure))
-    want <- zvx_text(options)
-    got <- with_warnings(partition_uncertainty(design, c("scenario", "gcm"),
-                                               measure = measure))
-    expect_identical(want$messages, character(), label = measure)
-    expect_identical(got$messages, character(), label = measure)
-    expect_identical(as_text(got$value), want$table, label = measure)
-  }
-})
-
 test_that("the paired compare is zvx compare --design --baseline's", {
   design <- design_fixture("compare_design.csv")
   old <- setwd(dirname(design))

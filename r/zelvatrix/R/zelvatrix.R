@@ -1,10 +1,12 @@
 # The package's functions: argument checks in R, in the ranges zvx accepts,
 # then one call into the library. The tables are zvx's, column for column.
 
-read_mp <- function(file, start_year = 1) {
+read_mp <- function(file, start_year = 1, resolution = NULL) {
   file <- check_file_name(file, "file")
   start_year <- check_start_year(start_year)
-  result <- .Call(C_zelvatrix_read_mp, file, path.expand(file), start_year)
+  resolution <- check_resolution(resolution)
+  result <- .Call(C_zelvatrix_read_mp, file, path.expand(file), start_year,
+                  resolution)
   if (!is.null(result$error)) signal_file_failure(result$error, file, "stop")
   result
 }
@@ -271,6 +273,9 @@ run_table <- function(kind, files, design, baseline, settings, jobs,
   if (result$unknown_resolution > 0L) {
     signal_unknown_resolution(result$unknown_resolution)
   }
+  if (result$unset_explosion > 0L) {
+    signal_unset_explosion(result$unset_explosion)
+  }
   if (kind == "measures") {
     return(structure(result$table, notes = result$notes))
   }
@@ -317,6 +322,17 @@ signal_unknown_resolution <- function(count) {
                   count, if (count == 1L) "file has" else "files have")
   message(structure(
     class = c("zelvatrix_unknown_resolution", "message", "condition"),
+    list(message = paste0(text, "\n"), call = NULL, count = count)))
+}
+
+# Once per call, as zvx says it: files whose population model set no
+# explosion threshold (0 in the file) give NA explosion risks.
+signal_unset_explosion <- function(count) {
+  text <- sprintf(paste0("%d %s no explosion threshold (0 in the file), so ",
+                         "the explosion risk is NA"),
+                  count, if (count == 1L) "file has" else "files have")
+  message(structure(
+    class = c("zelvatrix_no_explosion_threshold", "message", "condition"),
     list(message = paste0(text, "\n"), call = NULL, count = count)))
 }
 
@@ -380,6 +396,16 @@ check_start_year <- function(start_year) {
 }
 
 # File names as R's readers take them: character or factor.
+# NULL (the file's resolution) or kilometres per map unit above 0.
+check_resolution <- function(resolution) {
+  if (is.null(resolution)) return(NULL)
+  if (!is_number(resolution) || !(resolution > 0)) {
+    bad_argument("resolution", "NULL (the file's) or a number above 0",
+                 resolution)
+  }
+  as.double(resolution)
+}
+
 check_file_name <- function(x, name) {
   if (is.factor(x)) x <- as.character(x)
   if (!is.character(x) || length(x) != 1L || is.na(x)) {
@@ -431,13 +457,7 @@ table_settings <- function(start_year, axis, share, burn_in, clean, smooth,
   }
   weighted <- check_flag(weighted, "weighted")
   y_down <- check_flag(y_down, "y_down")
-  if (!is.null(resolution)) {
-    if (!is_number(resolution) || !(resolution > 0)) {
-      bad_argument("resolution", "NULL (the file's) or a number above 0",
-                   resolution)
-    }
-    resolution <- as.double(resolution)
-  }
+  resolution <- check_resolution(resolution)
   edge_rule <- choose_one(edge_rule, c("centroid", "quantile"), "edge_rule")
   if (weighted && edge_rule == "quantile") {
     stop(paste0("`weighted = TRUE` weighs edge centroids; it does not apply ",

@@ -45,6 +45,8 @@ first year without burn-in) minus c;
 departs from its size in the first reported year; \code{prop_yearly} is c's
 step from the year before as a per cent of \code{diff}, signs kept
 (\code{NA} in the first year, and wherever the value is not a number).
+A per cent of a size that is 0 is \code{NA}, not \code{Inf}, and a zero is
+never \code{-0}, as in \command{zvx compare}'s table.
 }
 \section{Paired baselines}{
 With \code{baseline = c(scenario = "A")} and a \code{design}, every run

@@ -60,7 +60,9 @@ year_measures(files = NULL, start_year = 1, axis = "y", share = 0.1,
     for the file's. A file without a resolution line has an unknown
     resolution: its kilometre columns are \code{NA} (see the section
     \emph{Unknown resolution}). A design's column \code{resolution}
-    overrides it for each file.}
+    overrides it for each file. When either is given the file's resolution
+    line is not read, so a file whose first line with \dQuote{km} gives no
+    resolution (a title \dQuote{Skinks of Parkmore reserve}) reads.}
   \item{edge_rule}{how an edge's position is found each year:
     \code{"centroid"}, the centroid of the patches that, walking from the
     edge inwards, hold \code{share} of the year's population; or
@@ -147,14 +149,19 @@ of a call have neither, the call tells so once, after its table is made,
 by a message of class \code{zelvatrix_unknown_resolution} whose
 \code{count} field holds the number of files, as \command{zvx} tells it at
 the end of a run: \dQuote{3 files have no resolution line, so kilometres
-are NA; give the kilometres per map unit with `resolution = KM`}. Every
-function says it, the baseline of \code{\link{compare_scenarios}} counted
-among the files, whether or not its table holds kilometres.
+are NA; give the kilometres per map unit with `resolution = KM`}. Only the
+functions whose tables hold kilometres say it (\code{range_edges},
+\code{year_measures}, \code{shift_rates}), each file counted once;
+\code{edge_members} and \code{\link{compare_scenarios}} have no such
+column.
 \code{suppressMessages()} silences it, as does a calling handler that
 muffles the class.
 }
 \section{Errors}{
-A failed file (missing, malformed, or with settings its years cannot hold)
+A failed file (missing, malformed, or with settings its years cannot hold;
+the MP file's faults that fail it are listed under Errors in
+\code{\link{read_mp}}: repeated patch names, an empty name, x or y field,
+a resolution line that gives no positive number, a negative population)
 is an error of class \code{zelvatrix_file_error}, or with \code{on_error =
 "warn"} a warning of class \code{zelvatrix_file_warning}; the message starts
 with the file's name and the condition's \code{file} field holds it. A

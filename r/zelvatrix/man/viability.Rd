@@ -72,7 +72,12 @@ With \code{table = "summary"}, one row per file:
   \code{Time to cross} counts summed, over the replications).}
 \item{explosion_threshold}{the explosion threshold, individuals.}
 \item{explosion_risk}{the share of replications that rose above the
-  explosion threshold at least once.}
+  explosion threshold at least once; \code{NA} when the population model
+  set no explosion threshold (it writes 0 then, and every replication
+  would count as one that rose above it), with a message of class
+  \code{zelvatrix_no_explosion_threshold} once per call: \dQuote{1 file
+  has no explosion threshold (0 in the file), so the explosion risk is
+  NA}.}
 \item{terminal_mean}{the mean terminal total abundance, individuals.}
 \item{terminal_median}{its median, as \code{median()}, individuals.}
 \item{terminal_extinction_risk}{the terminal risk: the share of
@@ -102,7 +107,8 @@ ceiling(duration / step) of them (the last may be shorter):
 \item{quasi_extinction_cumulative}{the running sum of
   \code{quasi_extinction} up to this interval.}
 \item{explosion}{the share of replications that first rose above the
-  explosion threshold in the interval.}
+  explosion threshold in the interval; \code{NA} without an explosion
+  threshold, as \code{explosion_risk}.}
 \item{explosion_cumulative}{the running sum of \code{explosion}.}
 
 With \code{table = "occupancy"}, one row per time step:
@@ -116,7 +122,9 @@ With \code{table = "occupancy"}, one row per time step:
 A failed file (missing, without the results sections, or whose counts
 disagree: lines of \code{Min.  Max.  Ter.} other than the replications,
 of \code{Time to cross} other than ceiling(duration / step), a count
-above the replications) is an error of class \code{zelvatrix_file_error},
+above the replications or not a whole number, a value that is not a
+finite number 0 or above (\code{nan} included, named with its line), a
+negative population in a population block) is an error of class \code{zelvatrix_file_error},
 or with \code{on_error = "warn"} a warning of class
 \code{zelvatrix_file_warning} and no rows; the message starts with the
 file's name and names the section, and the line at fault where there is

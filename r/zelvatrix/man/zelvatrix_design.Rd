@@ -25,7 +25,9 @@ Paths in \code{file} are relative to the table's folder unless absolute;
 the tables name each file so (\file{study/runs/rcp45_g1_r1.mp}), as
 \command{zvx --design} does. The table is read by \command{zvx}'s own
 reader with its rules: a table without a \code{file} column or without a
-factor column, a column named twice or without a name, a row with more or
+factor column, a column named twice or without a name, a factor whose
+name holds a comma (\command{zvx} names factors in lists split at
+commas), a row with more or
 fewer fields than the header, an empty cell, a file listed twice (also
 under another spelling of its path, or through a link), or an unclosed
 quote is refused, naming the table, the row (the header is row 1) and the

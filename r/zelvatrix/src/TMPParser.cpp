@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include "TDecimalReader.h"
 #include "TError.h"
 #include "TLineReader.h"
+#include "TNumberFormat.h"
 
 namespace {
 
@@ -69,9 +71,10 @@ constexpr int64_t kModelFirstPatchLine = 45;
 
 class Scanner {
  public:
-  Scanner(std::istream& in, int32_t startyear)
+  Scanner(std::istream& in, int32_t startyear, const TMPReadRules& rules)
       : reader_(in),
         startyear_(startyear),
+        rules_(rules),
         patches_(std::make_unique<TPatches>()) {}
 
   std::unique_ptr<TPatches> Run();
@@ -86,7 +89,9 @@ class Scanner {
   void KeepLayoutLine(std::string_view line, int64_t number);
   void FallBackToLayout(std::string_view line, int64_t number);
   void ReadPatchLine(std::string_view line, int64_t number);
-  void AddPatch(std::unique_ptr<TPatch> patch);
+  void AddPatch(std::unique_ptr<TPatch> patch, int64_t number);
+  // Fails the file when two patch lines named the same patch.
+  void CheckNamesDiffer() const;
   void ReadPopulationSection();
   void ReadBlock(std::string_view header, int64_t years);
   // Reports a file that ends where more lines must follow; `where` says
@@ -94,9 +99,13 @@ class Scanner {
   [[noreturn]] void Truncated(const std::string& where) const;
   [[noreturn]] void Fail(const std::string& message) const;
   [[noreturn]] void FailAt(int64_t number, const std::string& message) const;
+  [[noreturn]] void NegativePopulation(std::string_view line,
+                                       const std::string& header,
+                                       const TPatch& patch) const;
 
   TLineReader reader_;
   const int32_t startyear_;
+  const TMPReadRules& rules_;
   std::unique_ptr<TPatches> patches_;
   bool resolution_found_ = false;
   Section section_ = Section::kBefore;
@@ -111,10 +120,16 @@ class Scanner {
   // Patch ordinal k (from 1) names the patch at position k - 1. Blocks refer
   // to patches by ordinal, the collection by name.
   std::vector<std::string> ordinal_names_;
-  // The patch of each ordinal, as long as no name was repeated: saves a
-  // search by name per block.
+  // The patch of each ordinal: saves a search by name per block.
   std::vector<TPatch*> ordinal_patches_;
-  bool names_repeat_ = false;
+  // The file's line of each ordinal's patch line, for messages.
+  std::vector<int64_t> ordinal_lines_;
+  // The first patch line that repeated an earlier line's name, and that
+  // earlier line; 0 while names differ. Reported once the patch lines are
+  // known to be the population list (the layout may still replace them).
+  int64_t repeated_line_ = 0;
+  int64_t repeated_first_line_ = 0;
+  std::string repeated_name_;
   // Which ordinals' blocks have been read.
   std::vector<bool> ordinal_read_;
 };
@@ -127,7 +142,9 @@ std::unique_ptr<TPatches> Scanner::Run() {
     if (number == 1) {
       model_file_ = line.substr(0, kModelHeader.size()) == kModelHeader;
     }
-    if (!resolution_found_ && Contains(line, "km")) ReadResolution(line);
+    if (rules_.read_resolution && !resolution_found_ && Contains(line, "km")) {
+      ReadResolution(line);
+    }
     ScanPatchSection(line, number);
     if (model_file_) KeepLayoutLine(line, number);
     if (Contains(line, "Pop. ALL")) {
@@ -135,6 +152,7 @@ std::unique_ptr<TPatches> Scanner::Run() {
       break;
     }
   }
+  CheckNamesDiffer();
   return std::move(patches_);
 }
 
@@ -181,7 +199,7 @@ void Scanner::ScanPatchSection(std::string_view line, int64_t number) {
            "and run up to the \"Migration\" line");
     }
     if (section_ == Section::kBefore) marker_start_ = number;
-    AddPatch(std::move(patch));
+    AddPatch(std::move(patch), number);
     section_ = Section::kOpen;
   }
 }
@@ -211,7 +229,8 @@ void Scanner::FallBackToLayout(std::string_view line, int64_t number) {
   patches_->SetResolutionKnown(resolution_known);
   ordinal_names_.clear();
   ordinal_patches_.clear();
-  names_repeat_ = false;
+  ordinal_lines_.clear();
+  repeated_line_ = 0;
   const std::vector<std::string> kept = std::move(layout_lines_);
   layout_lines_.clear();
   for (std::size_t i = 0; i < kept.size(); ++i) {
@@ -244,12 +263,26 @@ void Scanner::ReadResolution(std::string_view line) {
        word = NextPiece(first, &pos, " ")) {
     last = word;
   }
-  if (last.empty()) {
-    Fail("malformed resolution line " + Quote(line) +
-         ": the first line containing \"km\" must give the kilometres per "
-         "map unit before it, as in \"Grid 2.5 km\"");
+  const std::string rule =
+      ": the first line containing \"km\" must give the kilometres per "
+      "map unit before it, as in \"Grid 2.5 km\"";
+  // A line that merely contains "km" (a title "Skinks of Parkmore reserve",
+  // a patch "Bookmark") is taken for the resolution line too; it gives no
+  // figure at all, or 0, and every kilometre would follow from it.
+  const std::string instead =
+      rules_.resolution_option.empty()
+          ? std::string()
+          : "; or give the kilometres per map unit with " +
+                rules_.resolution_option + ", which leaves this line unread";
+  if (last.empty())
+    Fail("malformed resolution line " + Quote(line) + rule + instead);
+  const double resolution = TMPParser::ReadDecimal(last);
+  if (!(std::isfinite(resolution) && resolution > 0.0)) {
+    Fail("the resolution line " + Quote(line) + " gives " +
+         TNumberFormat::Shortest(resolution) +
+         " km per map unit, which is not a positive number" + rule + instead);
   }
-  patches_->SetResolution(TMPParser::ReadDecimal(last));
+  patches_->SetResolution(resolution);
   patches_->SetResolutionKnown(true);
   resolution_found_ = true;
 }
@@ -264,18 +297,47 @@ void Scanner::ReadPatchLine(std::string_view line, int64_t number) {
                        "; in a file of the population model the patch lines "
                        "are lines 45 up to the \"Migration\" line");
   }
-  AddPatch(std::move(patch));
+  AddPatch(std::move(patch), number);
 }
 
-void Scanner::AddPatch(std::unique_ptr<TPatch> patch) {
+void Scanner::AddPatch(std::unique_ptr<TPatch> patch, int64_t number) {
+  // Names are labels to the population model, but the collection is keyed
+  // by them: a repeated name would replace the earlier patch, and a block
+  // would go unread. The later patch is not added; the file fails once the
+  // population list is known (CheckNamesDiffer).
+  if (patches_->PatchExists(patch->GetName())) {
+    if (repeated_line_ == 0) {
+      const auto earlier = std::find(ordinal_names_.begin(),
+                                     ordinal_names_.end(), patch->GetName());
+      repeated_first_line_ = ordinal_lines_[static_cast<std::size_t>(
+          earlier - ordinal_names_.begin())];
+      repeated_line_ = number;
+      repeated_name_ = patch->GetName();
+    }
+    ordinal_names_.push_back(patch->GetName());
+    ordinal_patches_.push_back(nullptr);
+    ordinal_lines_.push_back(number);
+    return;
+  }
   ordinal_names_.push_back(patch->GetName());
-  TPatch* added = patch.get();
-  const std::size_t before = patches_->GetNumPatches();
+  ordinal_patches_.push_back(patch.get());
+  ordinal_lines_.push_back(number);
   patches_->AddPatch(std::move(patch));
-  // A repeated name replaces, and so destroys, the patch an earlier ordinal
-  // points to; from then on blocks find their patch by name.
-  if (patches_->GetNumPatches() == before) names_repeat_ = true;
-  ordinal_patches_.push_back(added);
+}
+
+void Scanner::CheckNamesDiffer() const {
+  if (repeated_line_ == 0) return;
+  throw TError("lines " + std::to_string(repeated_first_line_) + " and " +
+               std::to_string(repeated_line_) + " both name the patch " +
+               Quote(repeated_name_) + "; patch names must differ");
+}
+
+void Scanner::NegativePopulation(std::string_view line,
+                                 const std::string& header,
+                                 const TPatch& patch) const {
+  Fail("the population " + Quote(TDecimalReader::FirstWord(line)) +
+       " of patch " + Quote(patch.GetName()) + " in block " + Quote(header) +
+       " is negative; a population counts individuals, 0 or more");
 }
 
 void Scanner::Truncated(const std::string& where) const {
@@ -297,6 +359,7 @@ void Scanner::ReadPopulationSection() {
     if (Contains(line, "Pop.")) break;
     ++years;
   }
+  CheckNamesDiffer();
   if (patches_->GetNumPatches() == 0) return;
   const int64_t last_year = int64_t{startyear_} + years - 1;
   if (years > 0 && last_year > std::numeric_limits<int32_t>::max()) {
@@ -305,8 +368,7 @@ void Scanner::ReadPopulationSection() {
          std::to_string(std::numeric_limits<int32_t>::max()) +
          ", the largest year this tool can count");
   }
-  // As many blocks as there are patches; with duplicate names that is fewer
-  // than there were patch lines, and the last blocks are not read.
+  // As many blocks as there are patches, one per patch line.
   const std::size_t blocks = patches_->GetNumPatches();
   for (std::size_t block = 0; block < blocks; ++block) {
     ReadBlock(line, years);
@@ -355,9 +417,7 @@ void Scanner::ReadBlock(std::string_view header, int64_t years) {
          ", whose block was read before; every patch has one block");
   }
   ordinal_read_[ordinal - 1] = true;
-  TPatch& patch = names_repeat_
-                      ? patches_->GetPatch(ordinal_names_[ordinal - 1])
-                      : *ordinal_patches_[ordinal - 1];
+  TPatch& patch = *ordinal_patches_[ordinal - 1];
   // The values are written by position, without a growth check per line,
   // into the list the patch then takes over. The count comes from the file,
   // so the list holds no more than a sane amount up front; a file that
@@ -374,13 +434,16 @@ void Scanner::ReadBlock(std::string_view header, int64_t years) {
     double* next = values.data() + k;
     const int64_t room =
         std::min<int64_t>(years - k, static_cast<int64_t>(values.size()) - k);
-    k += reader_.TakeLinesInBuffer(room, [&next](std::string_view line) {
-      if (line.size() < 2) return TLineReader::Verdict::kPassedOver;
-      if (!TDecimalReader::ReadValue(line, next))
-        return TLineReader::Verdict::kStop;
-      ++next;
-      return TLineReader::Verdict::kTaken;
-    });
+    const bool refuse_negative = rules_.refuse_negative;
+    k += reader_.TakeLinesInBuffer(
+        room, [&next, refuse_negative](std::string_view line) {
+          if (line.size() < 2) return TLineReader::Verdict::kPassedOver;
+          if (!TDecimalReader::ReadValue(line, next) ||
+              (refuse_negative && *next < 0.0))
+            return TLineReader::Verdict::kStop;
+          ++next;
+          return TLineReader::Verdict::kTaken;
+        });
     if (k == years || static_cast<std::size_t>(k) == values.size()) continue;
     std::string_view line;
     if (!reader_.Next(&line)) {
@@ -405,6 +468,9 @@ void Scanner::ReadBlock(std::string_view header, int64_t years) {
            " value lines; every population block must have as many value "
            "lines as the \"Pop. ALL\" block");
     }
+    if (rules_.refuse_negative && value < 0.0) {
+      NegativePopulation(line, header_text, patch);
+    }
     values[static_cast<std::size_t>(k)] = value;
     ++k;
   }
@@ -427,31 +493,59 @@ void TMPParser::OpenMP(const std::string& filename, std::ifstream& file) {
 }
 
 std::unique_ptr<TPatches> TMPParser::LoadMP(const std::string& filename,
-                                            int32_t startyear) {
+                                            int32_t startyear,
+                                            const TMPReadRules& rules) {
   std::ifstream file;
   OpenMP(filename, file);
   try {
-    return LoadMP(file, startyear);
+    return LoadMP(file, startyear, rules);
   } catch (const TError& error) {
     throw error.WithMessage(filename + ": " + error.what());
   }
 }
 
 std::unique_ptr<TPatches> TMPParser::LoadMP(std::istream& stream,
-                                            int32_t startyear) {
-  return Scanner(stream, startyear).Run();
+                                            int32_t startyear,
+                                            const TMPReadRules& rules) {
+  return Scanner(stream, startyear, rules).Run();
 }
 
 std::unique_ptr<TPatch> TMPParser::ParsePatchLine(std::string_view line) {
-  std::size_t pos = 0;
-  const std::string_view name = NextPiece(line, &pos, ",");
-  const std::string_view x = NextPiece(line, &pos, ",");
-  const std::string_view y = NextPiece(line, &pos, ",");
-  if (y.empty()) {
+  // Fields are split at every comma, empty ones kept: skipping an empty
+  // field would move the next one into its place, and "A,0,,77" would put
+  // A at (0, 77).
+  std::string_view fields[3];
+  std::size_t count = 0;
+  for (std::size_t start = 0; count < 3;) {
+    const std::size_t comma = line.find(',', start);
+    fields[count++] = line.substr(start, comma == std::string_view::npos
+                                             ? std::string_view::npos
+                                             : comma - start);
+    if (comma == std::string_view::npos) break;
+    start = comma + 1;
+  }
+  if (count < 3) {
     throw TError("malformed patch line " + Quote(line) +
                  ": expected a name, x and y as its first three "
                  "comma-separated fields");
   }
+  static const char* const kField[] = {"name", "x", "y"};
+  for (std::size_t f = 0; f < 3; ++f) {
+    // A name is kept as it is, spaces included; a coordinate of blanks
+    // holds no number.
+    const bool empty =
+        f == 0 ? fields[f].empty()
+               : fields[f].find_first_not_of(" \t") == std::string_view::npos;
+    if (empty) {
+      throw TError("malformed patch line " + Quote(line) + ": its " +
+                   kField[f] + " field (field " + std::to_string(f + 1) +
+                   ") is empty; a patch line gives a name, x and y as its "
+                   "first three comma-separated fields");
+    }
+  }
+  const std::string_view name = fields[0];
+  const std::string_view x = fields[1];
+  const std::string_view y = fields[2];
   return std::make_unique<TPatch>(std::string(name), std::string(),
                                   ReadDecimal(x), ReadDecimal(y));
 }

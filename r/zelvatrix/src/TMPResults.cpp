@@ -55,6 +55,20 @@ std::vector<double> LeadingNumbers(std::string_view line) {
   return numbers;
 }
 
+// Whether the line's first piece is a number of any kind, "nan" and "inf"
+// included: a value line of a section, though the lenient reading takes
+// no number from it.
+bool BeginsWithNumber(std::string_view line) {
+  if (!LeadingNumbers(line).empty()) return true;
+  const std::vector<std::string_view> pieces = Pieces(line);
+  if (pieces.empty()) return false;
+  double value = 0.0;
+  const char* const end = pieces[0].data() + pieces[0].size();
+  const std::from_chars_result result =
+      std::from_chars(pieces[0].data(), end, value);
+  return result.ec == std::errc() && result.ptr == end;
+}
+
 // Every piece of a line as a whole number text (no junk after it); false
 // when a piece is not one.
 bool AllNumbers(std::string_view line, std::vector<double>* numbers) {
@@ -184,10 +198,14 @@ class ResultsScanner {
   }
 
   // "Pop. ALL" gives the duration; the blocks "Pop. 1" ... after it, the
-  // number of populations. Ends at "Occupancy", which is put back.
+  // number of populations. Ends at "Occupancy", which is put back. A
+  // negative population in a block fails the file, as it fails every table
+  // of the populations: the results of such a file are not to be trusted
+  // either.
   void ReadPopulationBlocks() {
     std::string_view line;
     bool in_all = false;
+    bool in_block = false;
     while (Next(&line)) {
       const std::string_view text = TrimRight(line);
       if (text == kOccupancy) {
@@ -199,9 +217,17 @@ class ResultsScanner {
         in_all = true;
       } else if (StartsWith(text, "Pop.")) {
         in_all = false;
+        in_block = true;
         ++populations_;
       } else if (in_all) {
         ++results_.duration;
+      } else if (in_block) {
+        double population = 0.0;
+        if (TDecimalReader::Parse(line, &population) && population < 0.0) {
+          Fail("the population \"" +
+               std::string(TDecimalReader::FirstWord(line)) +
+               "\" is negative; a population counts individuals, 0 or more");
+        }
       }
     }
     Missing("\"Occupancy\" section");
@@ -223,19 +249,23 @@ class ResultsScanner {
     std::vector<std::vector<double>> rows;
     std::vector<double> numbers;
     while (Next(&line)) {
-      if (LeadingNumbers(line).empty()) {
+      if (!BeginsWithNumber(line)) {
         PutBack(line);
         break;
       }
       if (!AllNumbers(line, &numbers) || numbers.size() != fields) {
         Fail("a line of \"" + std::string(name) + "\" must hold " +
-             std::to_string(fields) + " numbers and nothing else");
+             std::to_string(fields) + " numbers and nothing else, not \"" +
+             std::string(line.substr(0, 60)) + "\"");
       }
-      for (double value : numbers) {
+      const std::vector<std::string_view> pieces = Pieces(line);
+      for (std::size_t i = 0; i < numbers.size(); ++i) {
         // Counts and abundances: never below 0, never beyond the doubles.
+        const double value = numbers[i];
         if (!(value >= 0.0 && value <= std::numeric_limits<double>::max())) {
           Fail("a line of \"" + std::string(name) +
-               "\" holds a number below 0 or not finite");
+               "\" holds a number below 0 or not finite: \"" +
+               std::string(pieces[i]) + "\"");
         }
       }
       rows.push_back(numbers);

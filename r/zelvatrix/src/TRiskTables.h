@@ -15,6 +15,10 @@ class TRiskTables {
  public:
   TRiskTables() = delete;
 
+  // Whether the population model set an explosion threshold: it writes 0
+  // for none. Without one, the explosion shares are NA.
+  static bool ExplosionThresholdSet(const TViability& results);
+
   static TTable SummaryColumns();
   static TTable CurvesColumns();
   static TTable TimeColumns();
@@ -26,8 +30,9 @@ class TRiskTables {
   // (sdma / sqrt(replications)); extinction_risk (the share of minima that
   // are 0); the quasi-extinction threshold and quasi_extinction_risk (the
   // "Time to cross" counts below it, summed, over the replications); the
-  // same for explosion; terminal_mean, terminal_median (R's median) and
-  // terminal_extinction_risk (share 0) of the terminal abundances; and
+  // same for explosion (explosion_risk NA when the model set no threshold,
+  // see ExplosionThresholdSet); terminal_mean, terminal_median (R's median)
+  // and terminal_extinction_risk (share 0) of the terminal abundances; and
   // median_quasi_extinction_year, the last calendar year of the first
   // interval in which the cumulative quasi-extinction share reaches 0.5, NA
   // when it never does.
@@ -40,7 +45,8 @@ class TRiskTables {
   // One row per interval of "Time to cross": its first and last calendar
   // year and the shares of replications that first fell below the
   // quasi-extinction threshold, and rose above the explosion threshold, in
-  // it, with their running sums.
+  // it, with their running sums; the explosion shares NA when the model set
+  // no explosion threshold.
   static TTable Time(const std::string& file, const TViability& results,
                      int32_t start_year);
   // One row per time step: the mean, SD, min and max across replications of

@@ -34,9 +34,13 @@ void TTable::AddRow(const std::vector<Value>& row) {
       case Type::kInteger:
         integers_[i].push_back(row[i].GetInteger());
         break;
-      case Type::kDouble:
-        doubles_[i].push_back(row[i].GetDouble());
+      case Type::kDouble: {
+        // A sign on zero is an accident of the arithmetic (0 x -1, a zero
+        // step over a negative difference), not a finding.
+        const double value = row[i].GetDouble();
+        doubles_[i].push_back(value == 0.0 ? 0.0 : value);
         break;
+      }
     }
   }
   ++rows_;

@@ -52,8 +52,10 @@ class TTable {
   // kInternal) when the table has none: a caller names its own columns.
   std::size_t ColumnOf(const std::string& name) const;
 
-  // Appends one row. Throws TError (kind kInternal) when the row does not
-  // have one value of the right type per column.
+  // Appends one row; a double cell of -0 is kept as 0, so that no table
+  // written from it shows "-0" and R and zvx hold the same zero. Throws
+  // TError (kind kInternal) when the row does not have one value of the
+  // right type per column.
   void AddRow(const std::vector<Value>& row);
   // Appends every row of `other`, which must have the same columns (throws
   // TError of kind kInternal otherwise).

@@ -231,10 +231,11 @@ TSummaryRequest ReadSummary(SEXP list, std::size_t files) {
 // year of `settings` counts). The result is
 // list(table = the data frame of the files that succeeded,
 // failed = the positions (from 1) of those that failed, failures = their
-// messages, interrupted, unknown_resolution = how many files read,
-// the baseline among them, have no resolution, counted as zvx counts
-// them). With `stop_at_first`, the run ends at the first
-// failed file in file order. The baseline of "compare" (opened as
+// messages, interrupted, unknown_resolution = how many files read have
+// no resolution, counted as zvx counts them: only for a table with
+// columns in kilometres, unset_explosion = how many viability results
+// have no explosion threshold). With `stop_at_first`, the run ends at the
+// first failed file in file order. The baseline of "compare" (opened as
 // `baseline_path`) is prepared first; its failure is returned as
 // list(baseline_failure = the message). `settings` holds per file the
 // start years and resolutions of a design (file_start_years,
@@ -313,8 +314,12 @@ extern "C" SEXP zelvatrix_table(SEXP kind_sexp, SEXP files_sexp,
   std::string baseline;
   std::unique_ptr<TPatches> baseline_patches;
   // Every file prepared, whether its analysis then succeeds or not, as zvx
-  // counts; the worker threads add to it concurrently.
+  // counts; the worker threads add to it concurrently. Only the tables
+  // with columns in kilometres count: members and compare have none.
   std::atomic<std::size_t> unknown_resolution{0};
+  const bool in_km = kind == "edges" || kind == "years" || kind == "rates";
+  // Files whose results have no explosion threshold: NA explosion shares.
+  std::atomic<std::size_t> unset_explosion{0};
   TTable table = ColumnsOf(kind);
   TRangeTables::Use use = TRangeTables::Use::kEdges;
   if (kind == "members" || kind == "years") {
@@ -357,7 +362,6 @@ extern "C" SEXP zelvatrix_table(SEXP kind_sexp, SEXP files_sexp,
           AsTyped(error.what(), baseline_path, baseline);
       return InR([&] { return NewMessage("baseline_failure", message); });
     }
-    if (!baseline_patches->IsResolutionKnown()) ++unknown_resolution;
   }
 
   // The viability results are read by their own reader, which skips the
@@ -375,6 +379,10 @@ extern "C" SEXP zelvatrix_table(SEXP kind_sexp, SEXP files_sexp,
         results = TMPResults::Load(paths[index]);
       } catch (const TError& error) {
         throw error.WithMessage(AsTyped(error.what(), paths[index], file));
+      }
+      if ((kind == "risk_summary" || kind == "risk_time") &&
+          !TRiskTables::ExplosionThresholdSet(results)) {
+        ++unset_explosion;
       }
       TTable result = TRiskTables::Summary(file, results, start_year);
       // (The summaries of risk_summary and risk_curves take these tables
@@ -425,7 +433,7 @@ extern "C" SEXP zelvatrix_table(SEXP kind_sexp, SEXP files_sexp,
       CheckTable(result, file);
       return result;
     }
-    if (!patches->IsResolutionKnown()) ++unknown_resolution;
+    if (in_km && !patches->IsResolutionKnown()) ++unknown_resolution;
     TTable result = TRangeTables::EdgesColumns();
     if (spread && (kind == "edges" || kind == "years")) {
       result = summaries::SpreadValues(kind, file, *patches, settings);
@@ -501,9 +509,11 @@ extern "C" SEXP zelvatrix_table(SEXP kind_sexp, SEXP files_sexp,
   }
   // At most the number of files, which came from one R vector: it fits.
   const std::vector<std::size_t> unknown = {unknown_resolution.load()};
+  const std::vector<std::size_t> unset = {unset_explosion.load()};
   return InR([&] {
     SEXP out = PROTECT(NewList({"table", "failed", "failures", "interrupted",
-                                "unknown_resolution", "notes", "unbalanced"}));
+                                "unknown_resolution", "notes", "unbalanced",
+                                "unset_explosion"}));
     SET_VECTOR_ELT(out, 0, NewDataFrame(table));
     SET_VECTOR_ELT(out, 1, NewIntegers(failed));
     SET_VECTOR_ELT(out, 2, NewTexts(failures));
@@ -511,6 +521,7 @@ extern "C" SEXP zelvatrix_table(SEXP kind_sexp, SEXP files_sexp,
     SET_VECTOR_ELT(out, 4, NewIntegers(unknown));
     SET_VECTOR_ELT(out, 5, NewTexts(notes));
     SET_VECTOR_ELT(out, 6, NewFlag(unbalanced));
+    SET_VECTOR_ELT(out, 7, NewIntegers(unset));
     UNPROTECT(1);
     return out;
   });
@@ -582,7 +593,7 @@ extern "C" SEXP zelvatrix_build_info() {
 
 // In zelvatrix_read_glue.cpp.
 extern "C" SEXP zelvatrix_read_mp(SEXP file_sexp, SEXP path_sexp,
-                                  SEXP start_year_sexp);
+                                  SEXP start_year_sexp, SEXP resolution_sexp);
 // In zelvatrix_design_glue.cpp.
 extern "C" SEXP zelvatrix_design(SEXP design_sexp, SEXP path_sexp);
 extern "C" SEXP zelvatrix_pairs(SEXP factors_sexp, SEXP values_sexp,
@@ -592,7 +603,7 @@ extern "C" SEXP zelvatrix_pairs(SEXP factors_sexp, SEXP values_sexp,
 namespace {
 
 const R_CallMethodDef kCallMethods[] = {
-    {"zelvatrix_read_mp", reinterpret_cast<DL_FUNC>(&zelvatrix_read_mp), 3},
+    {"zelvatrix_read_mp", reinterpret_cast<DL_FUNC>(&zelvatrix_read_mp), 4},
     {"zelvatrix_table", reinterpret_cast<DL_FUNC>(&zelvatrix_table), 10},
     {"zelvatrix_shortest", reinterpret_cast<DL_FUNC>(&zelvatrix_shortest), 1},
     {"zelvatrix_columns", reinterpret_cast<DL_FUNC>(&zelvatrix_columns), 1},

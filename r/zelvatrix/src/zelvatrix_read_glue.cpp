@@ -20,6 +20,7 @@
 
 using r_objects::AsTyped;
 using r_objects::CheckText;
+using r_objects::DoubleArgument;
 using r_objects::InR;
 using r_objects::IntegerArgument;
 using r_objects::MakeDataFrame;
@@ -31,23 +32,38 @@ using r_objects::NewTexts;
 using r_objects::ReadText;
 
 // read_mp: the patches, their populations in long form and the resolution
-// (NA when the file has no resolution line); or list(error = the message)
-// when the file fails.
+// (the one given; else the file's, NA when it has no resolution line); or
+// list(error = the message) when the file fails. The file is read as the
+// analyses read it: a negative population fails it, and a resolution given
+// leaves its resolution line unread.
 extern "C" SEXP zelvatrix_read_mp(SEXP file_sexp, SEXP path_sexp,
-                                  SEXP start_year_sexp) {
+                                  SEXP start_year_sexp, SEXP resolution_sexp) {
   BEGIN_RCPP
   const std::string file = ReadText(file_sexp, "file");
   const std::string path = ReadText(path_sexp, "path");
   int start_year = 0;
+  const bool has_resolution = !Rf_isNull(resolution_sexp);
+  double resolution_given = 0.0;
   InR([&] {
     start_year = IntegerArgument(start_year_sexp, "start_year");
+    if (has_resolution) {
+      resolution_given = DoubleArgument(resolution_sexp, "resolution");
+    }
     return R_NilValue;
   });
+  TMPReadRules rules;
+  rules.read_resolution = !has_resolution;
+  rules.refuse_negative = true;
+  rules.resolution_option = "the argument `resolution`";
   std::unique_ptr<TPatches> patches;
   std::vector<const TPatch*> list;
   std::string failure;
   try {
-    patches = TMPParser::LoadMP(path, start_year);
+    patches = TMPParser::LoadMP(path, start_year, rules);
+    if (has_resolution) {
+      patches->SetResolution(resolution_given);
+      patches->SetResolutionKnown(true);
+    }
   } catch (const TError& error) {
     failure = AsTyped(error.what(), path, file);
   }

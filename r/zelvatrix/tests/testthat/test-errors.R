@@ -103,7 +103,11 @@ test_that("messages about a file's limits name the R arguments", {
     list(quote(year_measures(transect, clean = 50)),
          "cleaning with clean 50 removed every patch of "),
     list(quote(year_measures(flat)),
-         "which is not a positive number; give the right one with the argument `resolution`"))
+         paste0("gives 0 km per map unit, which is not a positive number: ",
+                "the first line containing \"km\" must give the kilometres ",
+                "per map unit before it, as in \"Grid 2.5 km\"; or give the ",
+                "kilometres per map unit with the argument `resolution`, ",
+                "which leaves this line unread")))
   for (row in limits) {
     error <- tryCatch(eval(row[[1]]), error = identity)
     expect_s3_class(error, "zelvatrix_file_error")

@@ -140,10 +140,10 @@ test_that("files without a resolution are told once per call, as a message", {
   calls <- list(
     list(quote(shift_rates(c(unknown, noisy, unknown))), 2L),
     list(quote(range_edges(unknown)), 1L),
-    list(quote(edge_members(c(unknown, unknown, unknown))), 3L),
     list(quote(year_measures(c(noisy, unknown))), 1L),
-    # The baseline is read as any file.
-    list(quote(compare_scenarios(unknown, c(unknown, unknown))), 3L),
+    # Neither table has a column in kilometres: nothing to say.
+    list(quote(edge_members(c(unknown, unknown, unknown))), 0L),
+    list(quote(compare_scenarios(unknown, c(unknown, unknown))), 0L),
     list(quote(shift_rates(noisy)), 0L),
     list(quote(shift_rates(unknown, resolution = 1)), 0L))
   for (row in calls) {

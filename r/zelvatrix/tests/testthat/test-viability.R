@@ -107,3 +107,29 @@ test_that("a bad argument of viability() is an error naming it and the value", {
                  label = deparse(row[[1]]))
   }
 })
+
+test_that("viability refuses a negative population and says when no explosion threshold was set", {
+  lines <- readLines(risk_fixture())
+  negative <- lines
+  negative[[27]] <- "-20 0 0 0"
+  file <- tempfile(fileext = ".mp")
+  writeLines(negative, file)
+  expect_error(viability(file),
+               paste0("^", file, ": line 27: the population \"-20\" is ",
+                      "negative"),
+               class = "zelvatrix_file_error")
+  # The model writes 0 for an explosion threshold it was not given: every
+  # replication then "explodes" at once, and a risk of 1 would mislead.
+  unset <- lines
+  unset[[9]] <- "0"
+  writeLines(unset, file)
+  expect_message(summary <- viability(file),
+                 "1 file has no explosion threshold \\(0 in the file\\), so the explosion risk is NA",
+                 class = "zelvatrix_no_explosion_threshold")
+  expect_identical(summary$explosion_risk, NA_real_)
+  expect_identical(summary$quasi_extinction_risk, 0.5)
+  expect_message(time <- viability(file, "time"),
+                 class = "zelvatrix_no_explosion_threshold")
+  expect_true(all(is.na(time$explosion)))
+  expect_silent(viability(file, "curves"))
+})
