@@ -58,9 +58,9 @@ extern const TOptionSpec kFilesFrom, kDesign, kStartYear, kResolution,
     kOccupiedAbove, kClean, kAxis, kShare, kEdgeRule, kWeighted, kYDown,
     kBurnIn, kSmooth, kEnsemble, kGroupBy, kGroupByColours, kCompleteYears,
     kOutput, kNoHeader, kPicture, kPlotWidth, kPlotHeight, kMapWidth,
-    kMapHeight, kDpi, kJobs, kQuiet, kHelp, kLevel, kTable, kRisk, kAooCell,
-    kTitle, kYear, kBaseline, kPairBy, kBy, kMeasure, kFrom, kTableGroupBy,
-    kTableCompleteYears;
+    kMapHeight, kDpi, kJobs, kQuiet, kHelp, kLevel, kFit, kTable, kRisk,
+    kAooCell, kTitle, kYear, kBaseline, kPairBy, kBy, kMeasure, kFrom,
+    kTableGroupBy, kTableCompleteYears;
 }  // namespace zvx_option
 
 #endif  // ZELVATRIX_ZVX_TOPTIONSPEC_H_
