@@ -94,7 +94,9 @@ table_classes <- list(
             theil_sen = "numeric", displacement = "numeric",
             slope_km_decade = "numeric", slope_km_decade_lower = "numeric",
             slope_km_decade_upper = "numeric",
-            theil_sen_km_decade = "numeric", displacement_km = "numeric"))
+            theil_sen_km_decade = "numeric", displacement_km = "numeric",
+            at_landscape_end = "numeric", fit = "character",
+            phi = "numeric", residual_acf1 = "numeric"))
 
 # zvx names the settings by its options, the package by its arguments.
 as_r_message <- function(message) {

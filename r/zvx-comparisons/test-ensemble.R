@@ -45,6 +45,8 @@ test_that("the ensemble summaries are zvx's, per group and complete year", {
         if (complete && command == "rates") next
         for (setting in settings) {
           if (command != "edges" && !is.null(setting$smooth)) next
+          # The rates with the R package's default fit, said to both.
+          if (command == "rates") setting$fit <- "ols"
           options <- c(command, "--ensemble", paste0("--design=", design),
                        if (!is.null(group_by)) {
                          paste0("--group-by=", paste(group_by, collapse = ","))
