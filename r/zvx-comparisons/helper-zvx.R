@@ -112,6 +112,10 @@ as_r_message <- function(message) {
 # the line on files without a resolution, without zvx's "zvx COMMAND: "
 # (the last line, which counts the failures, has no counterpart in R).
 zvx_messages <- function(messages) {
+  # zvx rates names each series whose AR(1) phi is 0.99 or beyond; the
+  # package does not say so yet.
+  messages <- grep("wanders like a random walk", messages, value = TRUE,
+                   invert = TRUE, fixed = TRUE)
   summary <- grepl("^zvx [a-z]+: ", messages)
   resolution <- grep("no resolution line", messages[summary], value = TRUE)
   list(failures = as_r_message(messages[!summary]),

@@ -102,7 +102,8 @@ test_that("the partition is zvx partition's, with its messages", {
     for (by in list("scenario", c("scenario", "gcm"), c("gcm", "scenario"))) {
       for (measure in c("slope_km_decade", "slope", "displacement_km",
                         "final_along_km")) {
-        options <- c("partition", paste0("--design=", design),
+        # The R package's default fit, said to zvx.
+        options <- c("partition", "--fit=ols", paste0("--design=", design),
                      paste0("--by=", paste(by, collapse = ",")),
                      paste0("--measure=", measure))
         want <- zvx_text(options)
@@ -126,7 +127,7 @@ test_that("the partition is zvx partition's, with its messages", {
   short <- tempfile(fileext = ".csv")
   on.exit(unlink(short))
   write.csv(rows, short, row.names = FALSE)
-  want <- zvx_text(c("partition", paste0("--design=", short),
+  want <- zvx_text(c("partition", "--fit=ols", paste0("--design=", short),
                      "--by=gcm,scenario", "--measure=slope"))
   got <- with_warnings(partition_uncertainty(short, c("gcm", "scenario"),
                                              measure = "slope"))
