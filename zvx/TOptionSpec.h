@@ -59,8 +59,8 @@ extern const TOptionSpec kFilesFrom, kDesign, kStartYear, kResolution,
     kBurnIn, kSmooth, kEnsemble, kGroupBy, kGroupByColours, kCompleteYears,
     kOutput, kNoHeader, kPicture, kPlotWidth, kPlotHeight, kMapWidth,
     kMapHeight, kDpi, kJobs, kQuiet, kHelp, kLevel, kFit, kTable, kRisk,
-    kAooCell, kTitle, kYear, kBaseline, kPairBy, kBy, kMeasure, kFrom,
-    kTableGroupBy, kTableCompleteYears;
+    kAooCell, kTitle, kYear, kBaseline, kPairBy, kBy, kMeasure, kInteractions,
+    kOverYears, kFrom, kTableGroupBy, kTableCompleteYears;
 }  // namespace zvx_option
 
 #endif  // ZELVATRIX_ZVX_TOPTIONSPEC_H_
