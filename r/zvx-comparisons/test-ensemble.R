@@ -47,6 +47,9 @@ test_that("the ensemble summaries are zvx's, per group and complete year", {
           if (command != "edges" && !is.null(setting$smooth)) next
           # The rates with the R package's default fit, said to both.
           if (command == "rates") setting$fit <- "ols"
+          # zvx years refuses the options of the edges, which no yearly
+          # measure depends on.
+          if (command == "years") setting[c("share", "burn_in", "axis")] <- NULL
           options <- c(command, "--ensemble", paste0("--design=", design),
                        if (!is.null(group_by)) {
                          paste0("--group-by=", paste(group_by, collapse = ","))
