@@ -238,14 +238,26 @@ const std::vector<TZvxCommand>& ZvxCommands() {
        "not balanced, whose shares depend on the order of --by. The km\n"
        "measures need the resolution: a file without one fails (give\n"
        "--resolution, or --measure slope).\n"
+       "--interactions: the model is R's measure ~ f1 * f2 * ...: after the\n"
+       "factors, each interaction (f1:f2, f1:f3, f2:f3, f1:f2:f3, ...: by\n"
+       "the number of factors, then in R's order), its sequential sum of\n"
+       "squares; the residual is then the spread within the cells.\n"
+       "--over-years: per edge and calendar year, the partition of the\n"
+       "files' move along the axis that year (--measure along_km, the\n"
+       "default, or along; unsmoothed): columns edge,year, then the others.\n"
+       "Only the years in which every file has a value; the years left out\n"
+       "are named on standard error.\n"
        "--from TABLE instead of --design: the files' rows of a per-file\n"
        "table zvx wrote with its design's factor columns, a rates table (an\n"
        "edges table written without --smooth for final_along_km, whose\n"
        "partition then has the two edges only: the edges table has no\n"
-       "centre); the same partition as over the files, byte for byte. It\n"
-       "takes only --by, --measure and the output and running options.\n",
+       "centre); with --over-years, an edges table written without\n"
+       "--smooth. The same partition as over the files, byte for byte. It\n"
+       "takes only --by, --measure, --interactions, --over-years and the\n"
+       "output and running options.\n",
        {{{"Options of zvx partition",
-          {&o::kDesign, &o::kFrom, &o::kBy, &o::kMeasure, &o::kFit}},
+          {&o::kDesign, &o::kFrom, &o::kBy, &o::kMeasure, &o::kInteractions,
+           &o::kOverYears, &o::kFit}},
          ReadingGroup(),
          EdgesGroup(),
          BurnInGroup(),

@@ -59,9 +59,9 @@ extern const TOptionSpec kFilesFrom, kDesign, kStartYear, kResolution,
     kBurnIn, kSmooth, kEnsemble, kGroupBy, kGroupByColours, kCompleteYears,
     kOutput, kNoHeader, kPicture, kPlotWidth, kPlotHeight, kMapWidth,
     kMapHeight, kDpi, kJobs, kQuiet, kHelp, kLevel, kFit, kTable, kRisk,
-    kAooCell, kTitle, kYear, kBaseline, kPairBy, kBy, kMeasure, kFrom,
-    kTableGroupBy, kTableCompleteYears, kGenerationLength, kAssessmentYear,
-    kMatureShare, kLocations, kFragmented, kRedlistTable;
+    kAooCell, kTitle, kYear, kBaseline, kPairBy, kBy, kMeasure, kInteractions,
+    kOverYears, kFrom, kTableGroupBy, kTableCompleteYears, kGenerationLength,
+    kAssessmentYear, kMatureShare, kLocations, kFragmented, kRedlistTable;
 }  // namespace zvx_option
 
 #endif  // ZELVATRIX_ZVX_TOPTIONSPEC_H_

@@ -369,13 +369,14 @@ const TOptionSpec kBy = {
 const TOptionSpec kMeasure = {
     "--measure", "M",
     "slope_km_decade, slope, displacement_km or final_along_km (default "
-    "slope_km_decade)",
+    "slope_km_decade); with --over-years, along_km or along (default "
+    "along_km)",
     [](const std::string& v, TZvxOptions* o) {
       if (v != "slope_km_decade" && v != "slope" && v != "displacement_km" &&
-          v != "final_along_km") {
+          v != "final_along_km" && v != "along_km" && v != "along") {
         V::BadValue("--measure", v,
-                    "expected slope_km_decade, slope, displacement_km or "
-                    "final_along_km");
+                    "expected slope_km_decade, slope, displacement_km, "
+                    "final_along_km, along_km or along");
       }
       o->measure = v;
     }};
@@ -447,6 +448,18 @@ const TOptionSpec kRedlistTable = {
       }
       o->redlist_table = v;
     }};
+
+const TOptionSpec kInteractions = {
+    "--interactions", nullptr,
+    "every interaction of the --by factors too, as R's y ~ a * b * ...: "
+    "rows a:b, ... after the factors",
+    [](const std::string&, TZvxOptions* o) { o->interactions = true; }};
+
+const TOptionSpec kOverYears = {
+    "--over-years", nullptr,
+    "one partition per edge and calendar year of the edge's move (along_km "
+    "or along), over the years in which every file has one",
+    [](const std::string&, TZvxOptions* o) { o->over_years = true; }};
 
 const TOptionSpec kFrom = {
     "--from", "TABLE",

@@ -188,6 +188,9 @@ struct TSummaryRequest {
   bool complete_years = false;
   std::string source;
   std::string measure;
+  // The partition's model and whether it is made per year.
+  bool interactions = false;
+  bool over_years = false;
 };
 
 TSummaryRequest ReadSummary(SEXP list, std::size_t files) {
@@ -201,6 +204,9 @@ TSummaryRequest ReadSummary(SEXP list, std::size_t files) {
   InR([&] {
     request.complete_years =
         FlagArgument(Element(list, "complete_years"), "complete_years");
+    request.interactions =
+        FlagArgument(Element(list, "interactions"), "interactions");
+    request.over_years = FlagArgument(Element(list, "over_years"), "over_years");
     return R_NilValue;
   });
   SEXP values = Element(list, "values");
@@ -300,7 +306,8 @@ extern "C" SEXP zelvatrix_table(SEXP kind_sexp, SEXP files_sexp,
     }
   } else if (partition) {
     partition_of = std::make_unique<TPartitionTable>(
-        summary.factors, summary.by, summary.measure);
+        summary.factors, summary.by, summary.measure, summary.interactions,
+        summary.over_years);
   }
   const TTableSettings settings = ReadSettings(settings_sexp);
   // A design's own start year and resolution per file (and per partner).
@@ -336,7 +343,7 @@ extern "C" SEXP zelvatrix_table(SEXP kind_sexp, SEXP files_sexp,
   TRangeTables::Use use = TRangeTables::Use::kEdges;
   if (kind == "members" || kind == "years") {
     use = TRangeTables::Use::kSpan;
-  } else if (kind == "rates" || partition) {
+  } else if (kind == "rates" || (partition && !summary.over_years)) {
     use = TRangeTables::Use::kCompare;
   }
   // Paired compare: each file against its own partner, read by the file's
@@ -445,14 +452,21 @@ extern "C" SEXP zelvatrix_table(SEXP kind_sexp, SEXP files_sexp,
     if (partition) {
       // Not counted among the files without a resolution: a km measure
       // fails the file instead, and slope needs none.
-      if (summary.measure != "slope" && !patches->IsResolutionKnown()) {
+      const bool in_map_units =
+          summary.measure == "slope" || summary.measure == "along";
+      if (!in_map_units && !patches->IsResolutionKnown()) {
         throw TError(file + ": no resolution line, so its " + summary.measure +
                          " is unknown; give the kilometres per map unit "
-                         "with `resolution = KM`, or measure = \"slope\"",
+                         "with `resolution = KM`, or measure = \"" +
+                         (summary.over_years ? "along" : "slope") + "\"",
                      TError::Kind::kInput);
       }
-      TTable result = TPartitionTable::FileMeasures(file, *patches, settings,
-                                                    summary.measure);
+      TTable result =
+          summary.over_years
+              ? TPartitionTable::YearMeasures(file, *patches, settings,
+                                              summary.measure)
+              : TPartitionTable::FileMeasures(file, *patches, settings,
+                                              summary.measure);
       CheckTable(result, file);
       return result;
     }
