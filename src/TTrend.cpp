@@ -32,17 +32,7 @@ double Median(std::vector<double>& values) {
 TTrend::Fit TTrend::Estimate(const std::vector<double>& years,
                              const std::vector<double>& positions,
                              double level) {
-  if (years.size() != positions.size()) {
-    throw TError("TTrend::Estimate: " + std::to_string(years.size()) +
-                     " years but " + std::to_string(positions.size()) +
-                     " positions",
-                 TError::Kind::kInternal);
-  }
-  if (!(level > 0.0 && level < 1.0)) {
-    throw TError("TTrend::Estimate: level " + TNumberFormat::Shortest(level) +
-                     " is not inside (0, 1)",
-                 TError::Kind::kInternal);
-  }
+  CheckSeries("TTrend::Estimate", years, positions, level);
   std::vector<double> t;
   std::vector<double> p;
   t.reserve(years.size());
@@ -145,4 +135,19 @@ TTrend::Fit TTrend::Estimate(const std::vector<double>& years,
   const double mss = fit.slope * fit.slope * s_tt;
   fit.r_squared = mss / (mss + rss);  // 0 / 0 = NaN when TSS is 0
   return fit;
+}
+
+void TTrend::CheckSeries(const char* caller, const std::vector<double>& years,
+                         const std::vector<double>& positions, double level) {
+  if (years.size() != positions.size()) {
+    throw TError(std::string(caller) + ": " + std::to_string(years.size()) +
+                     " years but " + std::to_string(positions.size()) +
+                     " positions",
+                 TError::Kind::kInternal);
+  }
+  if (!(level > 0.0 && level < 1.0)) {
+    throw TError(std::string(caller) + ": level " +
+                     TNumberFormat::Shortest(level) + " is not inside (0, 1)",
+                 TError::Kind::kInternal);
+  }
 }

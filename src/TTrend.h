@@ -69,6 +69,12 @@ class TTrend {
   // An infinite year or position gives NaN for every figure but n.
   static Fit Estimate(const std::vector<double>& years,
                       const std::vector<double>& positions, double level);
+
+  // Raises an internal TError, naming `caller`, unless `years` and
+  // `positions` have one size and `level` lies inside (0, 1): the
+  // preconditions every trend fit shares.
+  static void CheckSeries(const char* caller, const std::vector<double>& years,
+                          const std::vector<double>& positions, double level);
 };
 
 #endif  // ZELVATRIX_TTREND_H_

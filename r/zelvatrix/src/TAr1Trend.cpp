@@ -8,6 +8,7 @@
 #include "TError.h"
 #include "TNumberFormat.h"
 #include "TStudentT.h"
+#include "TTrend.h"
 
 namespace {
 
@@ -188,17 +189,7 @@ double BestZ(TAr1Likelihood& likelihood) {
 TAr1Trend::Fit TAr1Trend::Estimate(const std::vector<double>& years,
                                    const std::vector<double>& positions,
                                    double level) {
-  if (years.size() != positions.size()) {
-    throw TError("TAr1Trend::Estimate: " + std::to_string(years.size()) +
-                     " years but " + std::to_string(positions.size()) +
-                     " positions",
-                 TError::Kind::kInternal);
-  }
-  if (!(level > 0.0 && level < 1.0)) {
-    throw TError("TAr1Trend::Estimate: level " +
-                     TNumberFormat::Shortest(level) + " is not inside (0, 1)",
-                 TError::Kind::kInternal);
-  }
+  TTrend::CheckSeries("TAr1Trend::Estimate", years, positions, level);
   std::vector<double> t;
   std::vector<double> p;
   t.reserve(years.size());
