@@ -36,5 +36,6 @@ int RunRiskCommand(TCommandContext& context);
 int RunPartitionCommand(TCommandContext& context);
 int RunMapCommand(TCommandContext& context);
 int RunSummariseCommand(TCommandContext& context);
+int RunExportCommand(TCommandContext& context);
 
 #endif  // ZELVATRIX_ZVX_COMMANDS_H_

@@ -60,7 +60,7 @@ extern const TOptionSpec kFilesFrom, kDesign, kStartYear, kResolution,
     kOutput, kNoHeader, kPicture, kPlotWidth, kPlotHeight, kMapWidth,
     kMapHeight, kDpi, kJobs, kQuiet, kHelp, kLevel, kTable, kRisk, kAooCell,
     kTitle, kYear, kBaseline, kPairBy, kBy, kMeasure, kFrom, kTableGroupBy,
-    kTableCompleteYears;
+    kTableCompleteYears, kCrs, kOrigin, kLayers, kExportYear, kGisOutput;
 }  // namespace zvx_option
 
 #endif  // ZELVATRIX_ZVX_TOPTIONSPEC_H_
