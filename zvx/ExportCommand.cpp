@@ -112,8 +112,14 @@ int RunExportCommand(TCommandContext& context) {
       [&](const std::string& file) {
         TLayerSettings own = settings;
         own.table = TEnsembleCommand::SettingsFor(context, file);
-        const auto patches = TEnsembleCommand::Prepare(
-            context, file, TRangeLayers::UseFor(settings));
+        // Placed in a reference system, a file without a resolution fails
+        // with its own message; in map units its km are NA, as counted.
+        const auto patches =
+            settings.projected
+                ? TRangeTables::Prepare(file, own.table,
+                                        TRangeLayers::UseFor(settings))
+                : TEnsembleCommand::Prepare(context, file,
+                                            TRangeLayers::UseFor(settings));
         std::vector<TLayer> layers = TRangeLayers::Make(file, *patches, own);
         if (design != nullptr) {
           for (TLayer& layer : layers) {
