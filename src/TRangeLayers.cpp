@@ -289,3 +289,58 @@ std::vector<TLayer> TRangeLayers::Make(const std::string& file,
   }
   return layers;
 }
+
+std::string TRangeLayers::Wkt(const TShape& shape) {
+  std::string text;
+  const auto coordinates = [&text](const std::vector<TPoint>& points) {
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      if (i > 0) text += ", ";
+      text += TNumberFormat::Shortest(points[i].X()) + " " +
+              TNumberFormat::Shortest(points[i].Y());
+    }
+  };
+  switch (shape.kind) {
+    case Kind::kPoint:
+      text = "POINT (";
+      coordinates(shape.points);
+      return text + ")";
+    case Kind::kLine:
+      text = "LINESTRING (";
+      coordinates(shape.points);
+      return text + ")";
+    case Kind::kPolygon:
+      text = "POLYGON ((";
+      coordinates(shape.points);
+      return text + "))";
+    case Kind::kNone:
+    case Kind::kAny:
+      break;
+  }
+  return "GEOMETRYCOLLECTION EMPTY";
+}
+
+TTable TRangeLayers::WithWkt(const TLayer& layer) {
+  if (layer.geometry == Kind::kNone) return layer.attributes;
+  std::vector<TTable::Column> columns = layer.attributes.GetColumns();
+  for (const TTable::Column& column : columns) {
+    if (column.name == "geometry") {
+      throw TError("the layer " + layer.name +
+                       " would hold two columns named geometry: a design "
+                       "factor may not be named geometry",
+                   TError::Kind::kUsage);
+    }
+  }
+  columns.push_back({"geometry", Type::kText});
+  TTable table(columns);
+  const std::size_t width = layer.attributes.GetNumColumns();
+  for (std::size_t row = 0; row < layer.attributes.GetNumRows(); ++row) {
+    std::vector<TTable::Value> values;
+    values.reserve(width + 1);
+    for (std::size_t c = 0; c < width; ++c) {
+      values.push_back(layer.attributes.GetValue(c, row));
+    }
+    values.push_back(Wkt(layer.shapes[row]));
+    table.AddRow(values);
+  }
+  return table;
+}

@@ -88,6 +88,16 @@ class TRangeLayers {
   static std::vector<TLayer> Make(const std::string& file,
                                   const TPatches& patches,
                                   const TLayerSettings& settings);
+  // The well-known text of `shape`: POINT (x y), LINESTRING (x y, ...),
+  // POLYGON ((x y, ...)), or GEOMETRYCOLLECTION EMPTY for none; each
+  // number in the shortest text that reads back to the same double, so
+  // that a reader gets the very coordinates.
+  static std::string Wkt(const TShape& shape);
+  // The attributes of `layer` with its geometry as a last text column,
+  // geometry (Wkt); the attributes alone for a table without geometry.
+  // Throws TError (kind kUsage) when the layer has a column named
+  // geometry already (a design factor of that name).
+  static TTable WithWkt(const TLayer& layer);
 };
 
 #endif  // ZELVATRIX_TRANGELAYERS_H_
