@@ -262,12 +262,11 @@ const std::vector<TZvxCommand>& ZvxCommands() {
        "(longitude and latitude on WGS 84, reprojected by GDAL): it needs\n"
        "--crs and one layer. Needs zvx built with GDAL.\n",
        {{{"Options of zvx export",
-          {&o::kCrs, &o::kOrigin, &o::kLayers, &o::kExportYear}},
+          {&o::kCrs, &o::kOrigin, &o::kLayers, &o::kExportYear, &o::kAooCell}},
          FilesGroup(),
          ReadingGroup(),
          EdgesGroup(),
          BurnInGroup(),
-         {"Options of zvx years", {&o::kAooCell}},
          {"Output", {&o::kGisOutput}},
          RunGroup()},
         {{"--smooth",

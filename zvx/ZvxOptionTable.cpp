@@ -418,8 +418,8 @@ const TOptionSpec kOrigin = {
 
 const TOptionSpec kLayers = {
     "--layers", "NAME[,NAME...]",
-    "patches, edges, edge_members, hull, aoo_cells (default all; "
-    ".geojson: exactly one)",
+    "the layers written, among patches, edges, edge_members, hull and "
+    "aoo_cells (default all; .geojson: exactly one)",
     [](const std::string& v, TZvxOptions* o) {
       o->layers.clear();
       for (const std::string& name : V::Columns("--layers", v)) {

@@ -138,7 +138,9 @@ as_sf <- function(table, crs = NULL, origin = c(0, 0), y_down = FALSE,
 }
 
 export_layers <- function(files = NULL, crs = NULL, origin = c(0, 0),
-                          layers = layer_names, years = NULL, dsn = NULL,
+                          layers = c("patches", "edges", "edge_members",
+                                     "hull", "aoo_cells"),
+                          years = NULL, dsn = NULL,
                           start_year = 1, axis = "y", share = 0.1,
                           burn_in = 0, clean = 0, y_down = FALSE,
                           resolution = NULL,
