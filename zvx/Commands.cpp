@@ -110,20 +110,25 @@ const std::vector<TZvxCommand>& ZvxCommands() {
        "[options] FILE...",
        RunRatesCommand,
        "One row per file and series (the two edges, then centre, the\n"
-       "population-weighted centroid): the least-squares slope of the\n"
-       "position along the axis on the calendar year, positive towards the\n"
-       "north (east), from --burn-in on, never smoothed; its standard error\n"
-       "and --level interval (Student's t), r squared, the Theil-Sen slope,\n"
-       "the displacement, and the same in km per decade (NA when the\n"
-       "resolution is unknown). With --ensemble, per series and measure\n"
-       "edge,measure,n,median,lower,upper across the files.\n"
+       "population-weighted centroid): the slope of the position along the\n"
+       "axis on the calendar year, positive towards the north (east), from\n"
+       "--burn-in on, never smoothed, fitted as --fit says (ar1: a line\n"
+       "with AR(1) deviations by REML, as R's nlme::gls with corAR1; ols:\n"
+       "least squares); its standard error and --level interval (Student's\n"
+       "t, n - 2 df), r squared, the Theil-Sen slope, the displacement, and\n"
+       "the same in km per decade (NA when the resolution is unknown); the\n"
+       "share of the years in which the edge holds the landscape's last\n"
+       "patch; the fit, its phi and the lag-1 autocorrelation of the\n"
+       "least-squares residuals. With --ensemble, per series and measure\n"
+       "edge,measure,n,median,lower,upper,positive,negative across the\n"
+       "files.\n"
        "With --design and --group-by COL[,COL...], one summary per group of\n"
        "files, its columns first, groups in the order of the design.\n",
        {{FilesGroup(),
          ReadingGroup(),
          EdgesGroup(),
          BurnInGroup(),
-         {"Options of zvx rates", {&o::kLevel}},
+         {"Options of zvx rates", {&o::kFit, &o::kLevel}},
          YearlessEnsembleGroup(),
          TableGroup(),
          RunGroup()},
@@ -213,7 +218,7 @@ const std::vector<TZvxCommand>& ZvxCommands() {
        "centre); the same partition as over the files, byte for byte. It\n"
        "takes only --by, --measure and the output and running options.\n",
        {{{"Options of zvx partition",
-          {&o::kDesign, &o::kFrom, &o::kBy, &o::kMeasure}},
+          {&o::kDesign, &o::kFrom, &o::kBy, &o::kMeasure, &o::kFit}},
          ReadingGroup(),
          EdgesGroup(),
          BurnInGroup(),
@@ -237,6 +242,9 @@ const std::vector<TZvxCommand>& ZvxCommands() {
          TableGroup(),
          RunGroup()},
         {{"--level", "the --ensemble table of rates does not depend on it"},
+         {"--fit",
+          "the rows of a rates table hold the fit they were made "
+          "with"},
          {"--ensemble", "it always writes the --ensemble table"},
          {"--design", "TABLE holds the design's factor columns"}}}},
       {"export",

@@ -58,9 +58,10 @@ extern const TOptionSpec kFilesFrom, kDesign, kStartYear, kResolution,
     kOccupiedAbove, kClean, kAxis, kShare, kEdgeRule, kWeighted, kYDown,
     kBurnIn, kSmooth, kEnsemble, kGroupBy, kGroupByColours, kCompleteYears,
     kOutput, kNoHeader, kPicture, kPlotWidth, kPlotHeight, kMapWidth,
-    kMapHeight, kDpi, kJobs, kQuiet, kHelp, kLevel, kTable, kRisk, kAooCell,
-    kTitle, kYear, kBaseline, kPairBy, kBy, kMeasure, kFrom, kTableGroupBy,
-    kTableCompleteYears, kCrs, kOrigin, kLayers, kExportYear, kGisOutput;
+    kMapHeight, kDpi, kJobs, kQuiet, kHelp, kLevel, kFit, kTable, kRisk,
+    kAooCell, kTitle, kYear, kBaseline, kPairBy, kBy, kMeasure, kFrom,
+    kTableGroupBy, kTableCompleteYears, kCrs, kOrigin, kLayers, kExportYear,
+    kGisOutput;
 }  // namespace zvx_option
 
 #endif  // ZELVATRIX_ZVX_TOPTIONSPEC_H_

@@ -274,6 +274,20 @@ const TOptionSpec kLevel = {
       o->level = level;
     }};
 
+const TOptionSpec kFit = {
+    "--fit", "ar1|ols",
+    "the line fitted to each series: ar1, deviations correlated from year to "
+    "year (REML); ols, taken as independent (default ar1)",
+    [](const std::string& v, TZvxOptions* o) {
+      if (v == "ar1") {
+        o->settings.fit = TTrendFit::kAr1;
+      } else if (v == "ols") {
+        o->settings.fit = TTrendFit::kOls;
+      } else {
+        V::BadValue("--fit", v, "expected ar1 or ols");
+      }
+    }};
+
 const TOptionSpec kTable = {
     "--table", "T", "summary, curves, time or occupancy (default summary)",
     [](const std::string& v, TZvxOptions* o) {
