@@ -109,6 +109,12 @@ if [[ -f $real_file ]]; then
     "${smoke_flag[@]}"
 fi
 
+# zvx export of the real file to a GeoPackage, every layer and year.
+if [[ -f $real_file ]]; then
+  echo "== zvx export"
+  python3 bench/export.py --zvx build-bench/zvx --file "$real_file" --runs "$runs"
+fi
+
 # A designed ensemble: 1,000 small files through --design against the same
 # files as arguments (20 in the smoke run).
 echo "== design"

@@ -93,6 +93,40 @@ double TIucnAreas::Aoo(const std::vector<TPoint>& points_km, double cell_km) {
   return smallest * (cell_km * cell_km);
 }
 
+std::vector<TPoint> TIucnAreas::Cells(const std::vector<TPoint>& points_km,
+                                      double cell_km) {
+  std::vector<TPoint> corners;
+  if (points_km.empty()) return corners;
+  const auto counts = CellCounts(points_km, cell_km);
+  if (std::isnan(counts[0])) return corners;
+  const int best = static_cast<int>(
+      std::min_element(counts.begin(), counts.end()) - counts.begin());
+  const int i = best / kShifts;
+  const int j = best % kShifts;
+  // The same quarter indices and scaling as CellCounts, so that the cells
+  // are those it counted.
+  const bool tiny = cell_km < 0x1p-900;
+  const double scale = tiny ? 0x1p200 : 1.0;
+  const double quarter = cell_km * scale / 4.0;
+  std::vector<std::pair<int64_t, int64_t>> cells;
+  cells.reserve(points_km.size());
+  for (const TPoint& point : points_km) {
+    int64_t qx = 0;
+    int64_t qy = 0;
+    QuarterIndex(point.X() * scale, quarter, &qx);
+    QuarterIndex(point.Y() * scale, quarter, &qy);
+    cells.emplace_back(FloorQuarter(qx - i), FloorQuarter(qy - j));
+  }
+  std::sort(cells.begin(), cells.end());
+  cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
+  for (const auto& cell : cells) {
+    corners.emplace_back(
+        static_cast<double>(4 * cell.first + i) * quarter / scale,
+        static_cast<double>(4 * cell.second + j) * quarter / scale);
+  }
+  return corners;
+}
+
 double TIucnAreas::Eoo(double area_km2, double aoo_km2) {
   if (std::isnan(area_km2) || std::isnan(aoo_km2)) return kNaN;
   return area_km2 < aoo_km2 ? aoo_km2 : area_km2;

@@ -44,6 +44,16 @@ class TIucnAreas {
   // polygon of one point or of points on a line has no area, yet the
   // species occupies at least its cells). NaN when either is NaN.
   static double Eoo(double area_km2, double aoo_km2);
+  // The occupied cells that Aoo counts: the cells of side `cell_km` holding
+  // at least one of `points_km` on the grid origin with the smallest count
+  // (the first in CellCounts' order when several tie), each as its corner
+  // of smallest coordinates in km, in ascending order of (x, y); so that a
+  // map can show what was counted. The corner of cell k on the axis of the
+  // origin o is o + k * cell_km, computed as (4k + i) * (cell_km / 4) for
+  // the origin i * cell_km / 4. Empty without points or when CellCounts is
+  // NaN. Requires a finite `cell_km` above 0.
+  static std::vector<TPoint> Cells(const std::vector<TPoint>& points_km,
+                                   double cell_km);
   // Aoo of the patches occupied in `year` (population above 0), their map
   // positions times the collection's resolution. NaN when the resolution is
   // unknown. Requires a finite `cell_km` above 0.

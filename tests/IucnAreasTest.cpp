@@ -181,6 +181,23 @@ TEST(IucnAreasTest, AgreesWithABruteForceCountOnRandomLandscapes) {
       }
     }
     ASSERT_EQ(TIucnAreas::Aoo(points, g), smallest * g * g) << trial;
+    // The cells a map shows are those counted: as many as the smallest
+    // count, distinct, each point in exactly one, none empty.
+    const std::vector<TPoint> corners = TIucnAreas::Cells(points, g);
+    ASSERT_EQ(static_cast<double>(corners.size()), smallest) << trial;
+    std::vector<int> held(corners.size(), 0);
+    for (const TPoint& p : points) {
+      int in = 0;
+      for (std::size_t c = 0; c < corners.size(); ++c) {
+        if (p.X() >= corners[c].X() && p.X() < corners[c].X() + g &&
+            p.Y() >= corners[c].Y() && p.Y() < corners[c].Y() + g) {
+          ++in;
+          ++held[c];
+        }
+      }
+      ASSERT_EQ(in, 1) << "trial " << trial;
+    }
+    for (int h : held) ASSERT_GT(h, 0) << "trial " << trial;
   }
 }
 

@@ -104,6 +104,9 @@ const std::map<std::string, std::string>& GoodValues() {
       {"--pair-by", "a"},
       {"--by", "a"},
       {"--measure", "slope"},
+      {"--crs", "EPSG:3035"},
+      {"--origin", "1,2"},
+      {"--layers", "hull"},
   };
   return values;
 }

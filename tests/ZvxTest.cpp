@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "TGisWriter.h"
 #include "TNumberFormat.h"
 #include "TestSupport.h"
 #include "Zvx.h"
@@ -374,4 +375,26 @@ TEST(ZvxTest, FileListsWithoutLineEndsOrWithNulBytesAreRefused) {
   const RunResult both = Zvx({"years", "-q", "--files-from", list});
   EXPECT_EQ(both.status, 0) << both.err;
   EXPECT_EQ(std::count(both.out.begin(), both.out.end(), '\n'), 1 + 2 * 6);
+}
+
+// zvx export without GDAL is refused naming the library and the CMake
+// option, before any file is read; with it, the refusal never appears.
+TEST(ZvxTest, ExportNamesGdalWhenBuiltWithoutIt) {
+  const std::string output =
+      (std::filesystem::temp_directory_path() / "zvx_export_gdal.gpkg")
+          .string();
+  std::filesystem::remove(output);
+  const RunResult result =
+      Zvx({"export", "--layers", "patches", "--output", output,
+           std::string(ZELVATRIX_SOURCE_DIR) + "/tests/data/zvx/band2.mp"});
+  if (TGisWriter::Available()) {
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(std::filesystem::exists(output));
+  } else {
+    EXPECT_EQ(result.status, 2);
+    EXPECT_THAT(result.err, HasSubstr("built without GDAL"));
+    EXPECT_THAT(result.err, HasSubstr("-DZELVATRIX_WITH_GDAL=ON"));
+    EXPECT_FALSE(std::filesystem::exists(output));
+  }
+  std::filesystem::remove(output);
 }

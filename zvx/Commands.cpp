@@ -286,6 +286,41 @@ const std::vector<TZvxCommand>& ZvxCommands() {
           "with"},
          {"--ensemble", "it always writes the --ensemble table"},
          {"--design", "TABLE holds the design's factor columns"}}}},
+      {"export",
+       "the range as GIS layers: a GeoPackage or GeoJSON file",
+       "[options] --output FILE.gpkg|FILE.geojson FILE...",
+       RunExportCommand,
+       "Writes the layers patches (a point per patch, and the table\n"
+       "populations: patch, year, population, occupied), edges (per edge and\n"
+       "year from the burn-in on, never smoothed, the edge centroid as a\n"
+       "point, or with --edge-rule quantile a line across the landscape at\n"
+       "the edge's position; along, along_km), edge_members (a point per\n"
+       "member patch and year, as zvx members lists them; population,\n"
+       "taken), hull (the convex hull of the occupied patches per year, a\n"
+       "polygon, or a point or line with fewer than three corners;\n"
+       "occupied, area_km2, aoo_km2, eoo_km2) and aoo_cells (the occupied\n"
+       "cells of --aoo-cell km on the grid origin with the smallest count, as\n"
+       "zvx years counts aoo_km2), each with file, the --design factors, and\n"
+       "for every layer with a year the field date, 1 January of that year.\n"
+       "A map point (x, y) lies at (X + x*r*k, Y + y*r*k) with --origin X,Y,\n"
+       "r the file's km per map unit and k the --crs's units per km (1000\n"
+       "for metres); with --y-down at Y - y*r*k. Without --crs, map units in\n"
+       "an undefined Cartesian system. A .geojson file is RFC 7946\n"
+       "(longitude and latitude on WGS 84, reprojected by GDAL): it needs\n"
+       "--crs and one layer. Needs zvx built with GDAL.\n",
+       {{{"Options of zvx export",
+          {&o::kCrs, &o::kOrigin, &o::kLayers, &o::kExportYear, &o::kAooCell}},
+         FilesGroup(),
+         ReadingGroup(),
+         EdgesGroup(),
+         BurnInGroup(),
+         {"Output", {&o::kGisOutput}},
+         RunGroup()},
+        {{"--smooth",
+          "the layers place the edges where they were, never "
+          "smoothed"},
+         {"--ensemble", "every file's layers are written, with its factors"},
+         {"--group-by", "every factor of the --design is a field"}}}},
       {"map",
        "the landscape of one file in chosen years, edges marked",
        "[options] --year Y[,Y...] --output FILE FILE",

@@ -37,5 +37,6 @@ int RunPartitionCommand(TCommandContext& context);
 int RunMapCommand(TCommandContext& context);
 int RunRedlistCommand(TCommandContext& context);
 int RunSummariseCommand(TCommandContext& context);
+int RunExportCommand(TCommandContext& context);
 
 #endif  // ZELVATRIX_ZVX_COMMANDS_H_

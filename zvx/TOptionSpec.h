@@ -61,7 +61,8 @@ extern const TOptionSpec kFilesFrom, kDesign, kStartYear, kResolution,
     kMapHeight, kDpi, kJobs, kQuiet, kHelp, kLevel, kFit, kTable, kRisk,
     kAooCell, kTitle, kYear, kBaseline, kPairBy, kBy, kMeasure, kInteractions,
     kOverYears, kFrom, kTableGroupBy, kTableCompleteYears, kGenerationLength,
-    kAssessmentYear, kMatureShare, kLocations, kFragmented, kRedlistTable;
+    kAssessmentYear, kMatureShare, kLocations, kFragmented, kRedlistTable,
+    kCrs, kOrigin, kLayers, kExportYear, kGisOutput;
 }  // namespace zvx_option
 
 #endif  // ZELVATRIX_ZVX_TOPTIONSPEC_H_

@@ -92,6 +92,15 @@ struct TZvxOptions {
   // partition --from: a per-file table zvx wrote (rates, or edges for
   // final_along_km) whose rows stand for the files; empty without it.
   std::string from;
+  // export: the reference system as given (empty: map units), the
+  // projected coordinates of map point (0, 0), the layers chosen (empty:
+  // all) and the calendar years kept (empty: all).
+  std::string crs;
+  bool has_origin = false;
+  double origin_x = 0.0;
+  double origin_y = 0.0;
+  std::vector<std::string> layers;
+  std::vector<int32_t> export_years;
   // The options given, by name, in the order given.
   std::vector<std::string> given;
   // The same with their values, "--name=VALUE" or "--name", by the long

@@ -113,9 +113,10 @@ int Run(const TZvxCommand& command, const std::vector<std::string>& args,
     TOutputFile::RefuseInputs(context.options, name, standard_streams);
     const int status = command.run(context);
     // A table that reached its --output file gets its provenance record;
-    // plot's and map's pictures are not merged, and have none.
+    // plot's and map's pictures and export's GIS files are not merged, and
+    // have none.
     if ((status == kZvxSuccess || status == kZvxFileFailed) && name != "plot" &&
-        name != "map") {
+        name != "map" && name != "export") {
       TProvenanceRecord::Write(ZELVATRIX_VERSION, name, context.options);
     }
     return status;

@@ -2,6 +2,7 @@
 // (Commands.cpp); the parser, --help and the manual pages read these
 // declarations.
 
+#include <algorithm>
 #include <thread>
 
 #include "TError.h"
@@ -9,6 +10,7 @@
 #include "TOptionSpec.h"
 #include "TOptionValues.h"
 #include "TPatch.h"
+#include "TRangeLayers.h"
 #include "TZvxOptions.h"
 
 namespace {
@@ -483,5 +485,64 @@ const TOptionSpec kTableCompleteYears = {
     "edges and years tables: only the years in which every file of the "
     "group has a value",
     [](const std::string&, TZvxOptions* o) { o->complete_years = true; }};
+
+// export: where the map lies, and what is written.
+const TOptionSpec kCrs = {
+    "--crs", "CRS",
+    "the projected reference system of --origin, as GDAL reads it: "
+    "EPSG:3035, WKT or PROJ (default none: map units)",
+    [](const std::string& v, TZvxOptions* o) {
+      if (v.empty()) V::BadValue("--crs", v, "expected a reference system");
+      o->crs = v;
+    }};
+
+const TOptionSpec kOrigin = {
+    "--origin",
+    "X,Y",
+    "the coordinates in the --crs's unit of map point (0, 0) (default 0,0)",
+    [](const std::string& v, TZvxOptions* o) {
+      const std::string requirement = "expected two numbers X,Y";
+      const std::size_t comma = v.find(',');
+      if (comma == std::string::npos) V::BadValue("--origin", v, requirement);
+      o->origin_x = V::Decimal("--origin", v.substr(0, comma), requirement);
+      o->origin_y = V::Decimal("--origin", v.substr(comma + 1), requirement);
+      o->has_origin = true;
+    },
+    nullptr,
+    {{"--crs", "the origin is in its unit"}}};
+
+const TOptionSpec kLayers = {
+    "--layers", "NAME[,NAME...]",
+    "the layers written, among patches, edges, edge_members, hull and "
+    "aoo_cells (default all; .geojson: exactly one)",
+    [](const std::string& v, TZvxOptions* o) {
+      o->layers.clear();
+      for (const std::string& name : V::Columns("--layers", v)) {
+        const auto& names = TRangeLayers::Names();
+        if (std::find(names.begin(), names.end(), name) == names.end()) {
+          V::BadValue("--layers", v,
+                      "'" + name +
+                          "' is no layer; expected patches, edges, "
+                          "edge_members, hull or aoo_cells");
+        }
+        if (std::find(o->layers.begin(), o->layers.end(), name) !=
+            o->layers.end()) {
+          V::BadValue("--layers", v, "the layer " + name + " is named twice");
+        }
+        o->layers.push_back(name);
+      }
+    }};
+
+const TOptionSpec kExportYear = {
+    "--year", "Y[,Y...]", "only these calendar years (default all)",
+    [](const std::string& v, TZvxOptions* o) {
+      o->export_years = V::Years("--year", v, 100000);
+    }};
+
+const TOptionSpec kGisOutput = {
+    "--output", "FILE",
+    "the layers, a GeoPackage (.gpkg) or GeoJSON (.geojson) by the extension "
+    "(required)",
+    Output, "-o"};
 
 }  // namespace zvx_option

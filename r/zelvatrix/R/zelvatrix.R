@@ -51,7 +51,7 @@ year_measures <- function(files = NULL, start_year = 1, axis = "y",
                           occupied_above = 0, aoo_cell = 2, jobs = NULL,
                           on_error = c("stop", "warn"), design = NULL,
                           ensemble = FALSE, group_by = NULL,
-                          complete_years = FALSE) {
+                          complete_years = FALSE, hull = FALSE) {
   settings <- table_settings(start_year, axis, share, burn_in, clean, smooth,
                              if (missing(window)) NULL else window,
                              weighted, y_down, resolution, edge_rule,
@@ -60,9 +60,25 @@ year_measures <- function(files = NULL, start_year = 1, axis = "y",
     bad_argument("aoo_cell", "a number of km above 0", aoo_cell)
   }
   settings$aoo_cell <- as.double(aoo_cell)
+  hull <- check_flag(hull, "hull")
+  if (hull && isTRUE(ensemble)) {
+    stop("`hull = TRUE` gives each file's hulls; it does not apply to a summary (ensemble = TRUE)",
+         call. = FALSE)
+  }
   summary <- ensemble_request(ensemble, group_by, complete_years, design,
                               "year_measures")
-  run_table("years", files, design, NULL, settings, jobs, on_error, summary)
+  table <- run_table("years", files, design, NULL, settings, jobs, on_error,
+                     summary)
+  if (!hull) return(table)
+  # The hull of each row, in map units, from the library's hull layer: the
+  # same files and settings give the same rows in the same order (a file
+  # that failed fails both).
+  settings$layer <- list(projected = FALSE, origin_x = 0, origin_y = 0,
+                         units_per_km = 1000, years = integer())
+  hulls <- suppressWarnings(run_table("layer_hull", files, design, NULL,
+                                      settings, jobs, on_error))
+  table$hull <- hulls$geometry
+  table
 }
 
 compare_scenarios <- function(baseline, files = NULL, start_year = 1,

@@ -31,7 +31,7 @@ year_measures(files = NULL, start_year = 1, axis = "y", share = 0.1,
               edge_rule = c("centroid", "quantile"), occupied_above = 0,
               aoo_cell = 2, jobs = NULL, on_error = c("stop", "warn"),
               design = NULL, ensemble = FALSE, group_by = NULL,
-              complete_years = FALSE)
+              complete_years = FALSE, hull = FALSE)
 }
 \arguments{
   \item{files}{the MP files' names, a character vector or a factor; a
@@ -91,6 +91,11 @@ year_measures(files = NULL, start_year = 1, axis = "y", share = 0.1,
     only the years in which every file of the group has a value; see
     \link{zelvatrix_ensemble}. \code{range_edges} and \code{year_measures}
     only.}
+  \item{hull}{\code{year_measures} only, not with \code{ensemble}: a last
+    column \code{hull}, the convex hull of the year's occupied patches as
+    well-known text in map units (a point or a line with fewer than three
+    corners, \code{GEOMETRYCOLLECTION EMPTY} when none is occupied), which
+    \code{\link{as_sf}} places on a map.}
 }
 \details{
 Every function takes every option of \command{zvx} but \code{level}, which

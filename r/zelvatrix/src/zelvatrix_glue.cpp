@@ -37,6 +37,7 @@
 #include "TPatch.h"
 #include "TPatches.h"
 #include "TPipeline.h"
+#include "TRangeLayers.h"
 #include "TRangeTables.h"
 #include "TRiskTables.h"
 #include "TTable.h"
@@ -162,8 +163,53 @@ void ShowProgress(SEXP progress, std::size_t done) {
 // Thrown from the deliver callback to end a run early.
 struct TStopRun {};
 
+// The kinds "layer_NAME": the layer NAME of TRangeLayers (or the table
+// populations that goes with the patches), its geometry as a column of
+// well-known text.
+bool IsLayer(const std::string& kind) {
+  return kind.compare(0, 6, "layer_") == 0;
+}
+
+// The layer of `kind` among `layers`.
+const TLayer& LayerOf(const std::string& kind,
+                      const std::vector<TLayer>& layers) {
+  for (const TLayer& layer : layers) {
+    if ("layer_" + layer.name == kind) return layer;
+  }
+  throw TError("internal error: no layer of kind '" + kind + "'",
+               TError::Kind::kInternal);
+}
+
+// The layer settings of kind `kind` with the placement of `list` (R's
+// settings$layer: projected, origin_x, origin_y, units_per_km, years).
+TLayerSettings ReadLayerSettings(const std::string& kind, SEXP list) {
+  TLayerSettings settings;
+  const std::string name = kind.substr(6);
+  settings.layers = {name == "populations" ? "patches" : name};
+  if (Rf_isNull(list)) return settings;
+  std::vector<int> years;
+  InR([&] {
+    settings.projected =
+        FlagArgument(Element(list, "projected"), "projected");
+    settings.origin_x = DoubleArgument(Element(list, "origin_x"), "origin_x");
+    settings.origin_y = DoubleArgument(Element(list, "origin_y"), "origin_y");
+    settings.units_per_km =
+        DoubleArgument(Element(list, "units_per_km"), "units_per_km");
+    SEXP chosen = Element(list, "years");
+    if (!Rf_isInteger(chosen)) BadArgument("years", "an integer vector");
+    years.assign(INTEGER(chosen), INTEGER(chosen) + Rf_xlength(chosen));
+    return R_NilValue;
+  });
+  settings.years.assign(years.begin(), years.end());
+  return settings;
+}
+
 // The empty table of `kind` (see zelvatrix_table), its columns typed.
 TTable ColumnsOf(const std::string& kind) {
+  if (IsLayer(kind)) {
+    return TRangeLayers::WithWkt(
+        LayerOf(kind, TRangeLayers::Columns(ReadLayerSettings(kind, R_NilValue))));
+  }
   if (kind == "members") return TRangeTables::MembersColumns();
   if (kind == "years") return TRangeTables::YearsColumns();
   if (kind == "rates") return TRangeTables::RatesColumns();
@@ -336,7 +382,15 @@ extern "C" SEXP zelvatrix_table(SEXP kind_sexp, SEXP files_sexp,
   // counts; the worker threads add to it concurrently. Only the tables
   // with columns in kilometres count: members and compare have none.
   std::atomic<std::size_t> unknown_resolution{0};
-  const bool in_km = kind == "edges" || kind == "years" || kind == "rates";
+  const bool layer = IsLayer(kind);
+  TLayerSettings layer_settings;
+  if (layer) {
+    layer_settings = ReadLayerSettings(kind, Element(settings_sexp, "layer"));
+  }
+  // Placed in a reference system, a layer's file without a resolution
+  // fails; in map units its km are NA, and counted.
+  const bool in_km = kind == "edges" || kind == "years" || kind == "rates" ||
+                     (layer && !layer_settings.projected);
   // Files whose results have no explosion threshold: NA explosion shares.
   std::atomic<std::size_t> unset_explosion{0};
   TTable table = ColumnsOf(kind);
@@ -345,6 +399,8 @@ extern "C" SEXP zelvatrix_table(SEXP kind_sexp, SEXP files_sexp,
     use = TRangeTables::Use::kSpan;
   } else if (kind == "rates" || (partition && !summary.over_years)) {
     use = TRangeTables::Use::kCompare;
+  } else if (layer) {
+    use = TRangeLayers::UseFor(layer_settings);
   }
   // Paired compare: each file against its own partner, read by the file's
   // job as zvx compare --design does, so that memory stays bounded by the
@@ -474,6 +530,11 @@ extern "C" SEXP zelvatrix_table(SEXP kind_sexp, SEXP files_sexp,
     TTable result = TRangeTables::EdgesColumns();
     if (spread && (kind == "edges" || kind == "years")) {
       result = summaries::SpreadValues(kind, file, *patches, settings);
+    } else if (layer) {
+      TLayerSettings own_layer = layer_settings;
+      own_layer.table = file_settings;
+      result = TRangeLayers::WithWkt(
+          LayerOf(kind, TRangeLayers::Make(file, *patches, own_layer)));
     } else if (kind == "members") {
       result = TRangeTables::Members(file, *patches, settings);
     } else if (kind == "years") {
