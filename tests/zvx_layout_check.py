@@ -240,7 +240,7 @@ def legend_problems(label, kind, name, root):
         shown = sum(1 for t in legend if re.search(r"\(n = \d+\)$", t))
         more = 0
         for t in legend:
-            m = re.match(r"and (\d+) more group", t)
+            m = re.match(r"(?:and |\+)?(\d+) more", t)
             if m:
                 more += int(m.group(1))
         if shown + more != groups[name]:

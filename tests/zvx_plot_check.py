@@ -224,7 +224,8 @@ class ExtremeValues(unittest.TestCase):
                     continue
                 for _, element in segments(group):
                     for _, y in points(element):
-                        self.assertTrue(top <= y <= bottom, y)
+                        # Coordinates are written to 0.01 pt.
+                        self.assertTrue(top - 0.01 <= y <= bottom + 0.01, y)
             labels = [t.text for t in panel.iter(SVG + "text")
                       if t.get("text-anchor") == "end"]
             self.assertTrue(2 <= len(labels) <= 12, labels)
@@ -398,11 +399,8 @@ class PrintReady(unittest.TestCase):
                     low, high = {"tick-label": (7, 8), "axis-title": (8, 9)}.get(
                         kind, (7, 10))
                     self.assertTrue(low <= size <= high, (width, kind, size))
-                    # Nothing runs off the page: a character is at most
-                    # 0.62 em wide in the fonts named.
-                    if t.get("text-anchor") == "start" and not t.get("transform"):
-                        right = float(t.get("x")) + 0.62 * len(t.text) * size / pt
-                        self.assertLessEqual(right, w, (width, t.text))
+                    # That nothing runs off the page, measured in the fonts
+                    # as drawn, is zvx_layout_check.py's test.
                 for element in root.iter():
                     stroke = element.get("stroke-width")
                     if stroke is not None:
@@ -650,8 +648,10 @@ class RiskPlot(unittest.TestCase):
         xs.check(self)
         ys.check(self)
         labels = texts(root, "marker-label")
-        self.assertEqual(labels, ["quasi-extinction threshold 10",
-                                  "quasi-extinction threshold 25"])
+        # Each threshold's value above the panel; the legend says what the
+        # dashed lines are.
+        self.assertEqual(labels, ["10", "25"])
+        self.assertIn("quasi-extinction thresholds", texts(root, "legend-text"))
         self.assertEqual(metadata(root)["files"], 2)
 
     def test_one_file_axes_from_zero(self):

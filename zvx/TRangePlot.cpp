@@ -159,7 +159,9 @@ void TRangePlot::PerFile(const Units& units, TSvgFigure* figure) const {
     for (std::size_t g = 0; g < groups_.size(); ++g) {
       figure->legend.push_back(
           {{{TPalette::Colour(g), "", false}},
-           groups_[g] + " (n = " +
+           groups_[g],
+           true,
+           " (n = " +
                TNumberFormat::Integer(static_cast<int64_t>(group_sizes_[g])) +
                ")"});
     }
@@ -173,7 +175,8 @@ void TRangePlot::PerFile(const Units& units, TSvgFigure* figure) const {
     if (!folder.empty()) figure->legend.push_back({{}, "in " + folder});
     for (std::size_t i = 0; i < count; ++i) {
       figure->legend.push_back({{{TPalette::Colour(i), "", false}},
-                                files_[i].name.substr(folder.size())});
+                                files_[i].name.substr(folder.size()),
+                                true});
     }
     EdgeLegend(figure);
     return;
@@ -187,9 +190,7 @@ void TRangePlot::PerFile(const Units& units, TSvgFigure* figure) const {
          SeriesName(s)});
   }
   figure->legend.push_back(
-      {{},
-       TNumberFormat::Integer(static_cast<int64_t>(count)) +
-           " files"});
+      {{}, TNumberFormat::Integer(static_cast<int64_t>(count)) + " files"});
 }
 
 void TRangePlot::Summary(const Units& units, TSvgFigure* figure) const {
@@ -255,7 +256,9 @@ void TRangePlot::Summary(const Units& units, TSvgFigure* figure) const {
     if (by_group) {
       figure->legend.push_back(
           {{{TPalette::Colour(g), "", true}, {TPalette::Colour(g), "", false}},
-           groups_[g] + " (n = " + TNumberFormat::Integer(size) + ")"});
+           groups_[g],
+           true,
+           " (n = " + TNumberFormat::Integer(size) + ")"});
     }
   }
   if (by_group) EdgeLegend(figure);
@@ -287,12 +290,15 @@ TSvgFigure TRangePlot::Figure() const {
   figure.panels.resize(2);
   figure.panels[0].name = "edges";
   figure.panels[0].title = ordinate + " (" + unit + ")";
+  figure.panels[0].unit = unit;
   figure.panels[1].name = "area";
   figure.panels[1].title = "area (" + area_unit + ")";
+  figure.panels[1].unit = area_unit;
   figure.metadata.push_back({"ordinate", ordinate, false});
   figure.metadata.push_back({"ordinate_unit", unit, false});
   figure.metadata.push_back({"area_unit", area_unit, false});
   if (!groups_.empty()) figure.legend_title = "Groups";
+  figure.legend_noun = groups_.empty() ? "file" : "group";
   if (ensemble_) {
     Summary(units, &figure);
   } else {

@@ -81,7 +81,8 @@ void TRiskPlot::PerFile(TSvgFigure* figure) const {
     lines.push_back(std::move(line));
     if (by_file) {
       figure->legend.push_back({{{lines.back().colour, "", false}},
-                                files_[i].name.substr(folder.size())});
+                                files_[i].name.substr(folder.size()),
+                                true});
     }
   }
   if (!by_file) {
@@ -140,6 +141,8 @@ TSvgFigure TRiskPlot::Figure() const {
   figure.panels[0].name = "risk";
   figure.panels[0].title = "P(minimum \u2264 abundance)";
   figure.panels[0].include_zero = true;
+  figure.panels[0].unit = "probability";
+  figure.legend_noun = "file";
   if (ensemble_) {
     Summary(&figure);
   } else {
@@ -147,10 +150,9 @@ TSvgFigure TRiskPlot::Figure() const {
   }
   // Thresholds in black: every Okabe-Ito colour may be a file's.
   for (double threshold : thresholds_) {
+    // The label says the value; the legend's key row what it is.
     figure.markers.push_back(
-        {threshold,
-         "quasi-extinction threshold " + TNumberFormat::Shortest(threshold),
-         TPalette::kInk});
+        {threshold, TNumberFormat::Shortest(threshold), TPalette::kInk});
   }
   if (!thresholds_.empty()) {
     figure.legend.push_back({{{TPalette::kInk, "3 2", false}},

@@ -49,6 +49,8 @@ struct TMapFigure {
   // otherwise.
   bool resolution_known = false;
   double resolution = 1.0;
+  // An arrow pointing north in the legend.
+  bool north_arrow = false;
   // What the picture was drawn from, for its <desc>.
   std::string description;
   std::vector<TMapPatch> patches;
