@@ -753,8 +753,10 @@ TEST(ZvxPlotTest, ExtremeOrdinatesArePlotted) {
     // The tick labels of the first panel, one after the other.
     std::string labels;
     const std::string end_anchor = "text-anchor=\"end\">";
+    const std::string panel = "<g class=\"panel\"";
+    const std::size_t second = svg.find(panel, svg.find(panel) + 1);
     for (std::size_t at = svg.find(end_anchor);
-         at != std::string::npos && at < svg.find("data-panel=\"area\"");
+         at != std::string::npos && at < second;
          at = svg.find(end_anchor, at + 1)) {
       const std::size_t begin = at + end_anchor.size() - 1;
       labels += svg.substr(begin, svg.find('<', begin) - begin + 1);

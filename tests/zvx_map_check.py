@@ -265,6 +265,35 @@ class Landscape(unittest.TestCase):
                 self.assertAlmostEqual(float(bar.get("data-points")),
                                        length * points_per_unit, delta=0.01)
 
+    def test_axes_titled_and_ticked_in_the_scale_bars_unit(self):
+        # GRID spans x 0 to 30 and y 0 to 10 map units; at 0.5 km each the
+        # ticks read 0 to 15 km east and 0 to 5 km north.
+        for options, titles, x_span, y_span in [
+                ([], ["x (map units)", "y (map units)"], 30, 10),
+                (["--resolution", "0.5"], ["easting (km)", "northing (km)"], 15, 5),
+                (["--y-down"], ["x (map units)", "northing, \u2212y (map units)"], 30, 10)]:
+            with self.subTest(options=options):
+                root = draw("axes.svg", "--year", "1,2", *options, self.grid)
+                got = [t.text for t in root.iter(SVG + "text") if t.get("class") == "axis-title"]
+                self.assertEqual(got, titles)
+                bar = [g for g in root.iter(SVG + "g") if g.get("class") == "scale-bar"][0]
+                self.assertIn(bar.get("data-unit"), got[0])
+                x_ticks, y_ticks = [], []
+                for t in panels(root)[0].iter(SVG + "text"):
+                    if t.get("class") == "tick-label":
+                        (y_ticks if t.get("transform") else x_ticks).append(float(t.text))
+                self.assertTrue(min(x_ticks) >= 0 and max(x_ticks) <= x_span, x_ticks)
+                if "--y-down" in options:
+                    self.assertTrue(min(y_ticks) >= -y_span and max(y_ticks) <= 0, y_ticks)
+                else:
+                    self.assertTrue(min(y_ticks) >= 0 and max(y_ticks) <= y_span, y_ticks)
+
+    def test_north_arrow_only_when_asked_for(self):
+        for options, count in (([], 0), (["--north-arrow"], 1)):
+            root = draw("north.svg", "--year", "1", *options, self.grid)
+            self.assertEqual(len([g for g in root.iter(SVG + "g")
+                                  if g.get("class") == "north-arrow"]), count)
+
     def test_wrong_command_lines_and_files(self):
         bad = write_mp("bad.mp", [("A", 0.0, 0.0, [1, 1]), ("B", 1.0, 1.0, [1, 1])])
         with open(bad) as f:

@@ -712,6 +712,88 @@ class RiskPlot(unittest.TestCase):
         self.assertEqual((metadata(root)["files"], metadata(root)["failed"]), (1, 1))
 
 
+class LowerPanel(unittest.TestCase):
+    """--panel: the lower panel draws, year by year, the column of zvx years
+    it names, titled and marked with its unit; a landscape on one line gets
+    the total population by default."""
+
+    def test_each_panel_draws_its_years_column(self):
+        years = {int(r["year"]): r for r in table("years", FIXTURES[0])}
+        for panel, column, unit in (("area", "area_km2", "km\u00b2"),
+                                    ("aoo", "aoo_km2", "km\u00b2"),
+                                    ("eoo", "eoo_km2", "km\u00b2"),
+                                    ("total", "total", "individuals"),
+                                    ("occupied", "occupied", "patches")):
+            result, root = plot("panel.svg", "--panel", panel, FIXTURES[0])
+            self.assertEqual(result.returncode, 0, result.stderr)
+            group = [g for g in root.iter(SVG + "g") if g.get("data-panel") == panel]
+            self.assertEqual(len(group), 1, panel)
+            self.assertEqual(group[0].get("data-unit"), unit)
+            self.assertIn(unit, " ".join(texts(group[0], "axis-title")))
+            for line in group[0].iter(SVG + "g"):
+                if line.get("class") != "line":
+                    continue
+                for drawn, element in segments(line):
+                    for year, value in zip(drawn, element.get("data-values").split()):
+                        self.assertEqual(float(value), float(years[year][column]),
+                                         (panel, year))
+            self.assertEqual(metadata(root)["panel"], panel)
+            self.assertEqual(metadata(root)["panel_reason"], "--panel")
+
+    def test_one_line_landscape_draws_the_total_by_default(self):
+        _, root = plot("flat.svg", os.path.join(DATA, "flat_edge.mp"))
+        self.assertEqual([g.get("data-panel") for g in root.iter(SVG + "g")
+                          if g.get("class") == "panel"], ["edges", "total"])
+        self.assertEqual(metadata(root)["panel_reason"], "the patches lie on one line")
+        _, root = plot("triangle.svg", FIXTURES[0])
+        self.assertEqual(metadata(root)["panel"], "area")
+
+    def test_wrong_panels_are_refused(self):
+        for args, message in ((("--panel", "hull"), "--panel 'hull': expected area, aoo"),
+                              (("--panel", "aoo", "--risk"),
+                               "option '--panel' is not available with --risk")):
+            result = zvx("plot", "--output", os.path.join(WORK, "no.svg"), *args, FIXTURES[0])
+            self.assertEqual(result.returncode, 2)
+            self.assertIn(message, result.stderr)
+
+
+class GroupedRisk(unittest.TestCase):
+    """plot --risk --group-by: per group the median and band of that
+    group's files alone, in the group's colour; without --ensemble each
+    file's curve in its group's colour."""
+
+    def test_each_group_has_the_median_of_its_own_files(self):
+        files = [risk_copy("g%d.mp" % k, minima, "10.0") for k, minima in enumerate(
+            (["0", "5", "12", "20"], ["1", "6", "13", "21"],
+             ["30", "40", "50", "60"], ["35", "45", "55", "65"]))]
+        grouped = design("risk_design.csv", [(files[0], "low", "g"), (files[2], "high", "g"),
+                                             (files[1], "low", "g"), (files[3], "high", "g")])
+        result, root = plot("risk_groups.svg", "--risk", "--ensemble",
+                            "--design", grouped, "--group-by", "scenario", resolution=())
+        self.assertEqual(result.returncode, 0, result.stderr)
+        medians = {g.get("data-group"): (g.get("stroke"), [e.get("data-values") for e in g])
+                   for g in root.iter(SVG + "g") if g.get("class") == "line"}
+        self.assertEqual(sorted(medians), ["high", "low"])
+        # Groups in the design's order: low first, blue, then vermillion.
+        self.assertEqual(medians["low"][0], "#0072B2")
+        self.assertEqual(medians["high"][0], "#D55E00")
+        for group, members in (("low", files[:2]), ("high", files[2:])):
+            _, alone = plot("risk_alone.svg", "--risk", "--ensemble", *members,
+                            resolution=())
+            (only,) = [[e.get("data-values") for e in g] for g in alone.iter(SVG + "g")
+                       if g.get("class") == "line"]
+            self.assertEqual(medians[group][1], only, group)
+        legend = texts(root, "legend-text")
+        self.assertIn("low (n = 2)", legend)
+        self.assertIn("high (n = 2)", legend)
+        _, lines = plot("risk_group_lines.svg", "--risk", "--design", grouped,
+                        "--group-by", "scenario", resolution=())
+        colours = {(g.get("data-file"), g.get("stroke")) for g in lines.iter(SVG + "g")
+                   if g.get("class") == "line"}
+        self.assertEqual(colours, {(files[0], "#0072B2"), (files[1], "#0072B2"),
+                                   (files[2], "#D55E00"), (files[3], "#D55E00")})
+
+
 if __name__ == "__main__":
     os.makedirs(WORK, exist_ok=True)
     unittest.main(argv=sys.argv[:1], verbosity=2)

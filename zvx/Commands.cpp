@@ -187,8 +187,8 @@ const std::vector<TZvxCommand>& ZvxCommands() {
          {"Ensemble summaries",
           {&o::kEnsemble, &o::kGroupByColours, &o::kCompleteYears}},
          {"Picture",
-          {&o::kPicture, &o::kRisk, &o::kTitle, &o::kPlotWidth, &o::kPlotHeight,
-           &o::kDpi}},
+          {&o::kPicture, &o::kRisk, &o::kPanel, &o::kTitle, &o::kPlotWidth,
+           &o::kPlotHeight, &o::kDpi}},
          RunGroup()}}},
       {"partition",
        "the share of the spread of a rate each factor explains",
@@ -236,7 +236,9 @@ const std::vector<TZvxCommand>& ZvxCommands() {
        {{{"Options of zvx map", {&o::kYear, &o::kDesign}},
          ReadingGroup(),
          EdgesGroup(),
-         {"Picture", {&o::kPicture, &o::kMapWidth, &o::kMapHeight, &o::kDpi}},
+         {"Picture",
+          {&o::kPicture, &o::kNorthArrow, &o::kMapWidth, &o::kMapHeight,
+           &o::kDpi}},
          {"Running", {&o::kQuiet}}}}},
   };
   return commands;

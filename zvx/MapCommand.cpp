@@ -61,6 +61,7 @@ TMapFigure MakeFigure(TCommandContext& context) {
   TMapFigure figure;
   figure.width_mm = context.options.width_mm;
   figure.height_mm = context.options.height_mm;
+  figure.north_arrow = context.options.north_arrow;
   figure.y_down = settings.y_down;
   figure.axis = settings.run.axis;
   figure.quantile = settings.run.edge_rule == TEdgeRule::kQuantile;

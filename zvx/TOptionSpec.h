@@ -60,6 +60,8 @@ extern const TOptionSpec kFilesFrom, kDesign, kStartYear, kResolution,
     kOutput, kNoHeader, kPicture, kPlotWidth, kPlotHeight, kMapWidth,
     kMapHeight, kDpi, kJobs, kQuiet, kHelp, kLevel, kTable, kRisk, kAooCell,
     kTitle, kYear, kBaseline, kPairBy, kBy, kMeasure;
+// The pictures' own options.
+extern const TOptionSpec kPanel, kNorthArrow;
 }  // namespace zvx_option
 
 #endif  // ZELVATRIX_ZVX_TOPTIONSPEC_H_
