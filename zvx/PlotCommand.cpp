@@ -167,7 +167,9 @@ class Picture {
     ++drawn_;
     TakeInto(plot_, values);
   }
-  std::string Svg(std::size_t failed) const {
+  // The SVG, and in `provenance` what the picture's file says made it: its
+  // title, what it draws, the metadata as the SVG holds it, zvx's version.
+  std::string Svg(std::size_t failed, TFigureProvenance* provenance) const {
     TSvgFigure figure = plot_.Figure();
     figure.width_mm = options_.width_mm;
     figure.height_mm =
@@ -179,6 +181,13 @@ class Picture {
     std::vector<TSvgMeta> meta = Metadata(options_, drawn_, failed);
     meta.insert(meta.end(), figure.metadata.begin(), figure.metadata.end());
     figure.metadata = meta;
+    provenance->title = options_.title.empty() ? "zvx plot" : options_.title;
+    provenance->subject =
+        options_.risk_plot
+            ? "the interval-risk curves of the viability results"
+            : "the edges' ordinates and the lower panel's quantity per year";
+    provenance->keywords = TSvgPlot::MetadataJson(meta);
+    provenance->creator = "zvx " ZELVATRIX_VERSION;
     return TSvgPlot::Render(figure);
   }
 
@@ -237,9 +246,11 @@ int Draw(TCommandContext& context, TOutputFile& output, Picture& picture,
         ++taken;
       },
       [&]() {
-        TFigureFile::Write(output,
-                           picture.Svg(context.options.files.size() - taken),
-                           format, context.options.dpi);
+        const std::size_t failed = context.options.files.size() - taken;
+        TFigureProvenance provenance;
+        const std::string svg = picture.Svg(failed, &provenance);
+        TFigureFile::Write(output, svg, format, context.options.dpi,
+                           provenance);
       });
   return TEnsembleCommand::Conclude(output, status);
 }

@@ -636,16 +636,9 @@ void Writer::Legend() {
 }
 
 void Writer::Metadata() {
-  // One entry a line, so that the object reads as it is in the file too.
-  std::string json = "{";
-  for (std::size_t i = 0; i < figure_.metadata.size(); ++i) {
-    const TSvgMeta& meta = figure_.metadata[i];
-    json += i > 0 ? ",\n " : "";
-    json += TSvgText::Escape(
-        TSvgText::Json(meta.key) + ": " +
-        (meta.number ? meta.value : TSvgText::Json(meta.value)));
-  }
-  svg_ += "<metadata id=\"zvx-options\">" + json + "}</metadata>\n";
+  svg_ += "<metadata id=\"zvx-options\">" +
+          TSvgText::Escape(TSvgPlot::MetadataJson(figure_.metadata)) +
+          "</metadata>\n";
 }
 
 std::string Writer::Render() {
@@ -680,6 +673,18 @@ std::string Writer::Render() {
 }
 
 }  // namespace
+
+std::string TSvgPlot::MetadataJson(const std::vector<TSvgMeta>& metadata) {
+  // One entry a line, so that the object reads as it is in the file too.
+  std::string json = "{";
+  for (std::size_t i = 0; i < metadata.size(); ++i) {
+    const TSvgMeta& meta = metadata[i];
+    json += i > 0 ? ",\n " : "";
+    json += TSvgText::Json(meta.key) + ": " +
+            (meta.number ? meta.value : TSvgText::Json(meta.value));
+  }
+  return json + "}";
+}
 
 std::string TSvgPlot::Render(const TSvgFigure& figure) {
   return Writer(figure).Render();

@@ -136,6 +136,9 @@ class TSvgPlot {
   // values. Legend items beyond the legend's room are left out, one row
   // saying how many; key rows are always drawn.
   static std::string Render(const TSvgFigure& figure);
+  // The figure's metadata as the one JSON object its <metadata> holds,
+  // one entry a line (before XML escaping).
+  static std::string MetadataJson(const std::vector<TSvgMeta>& metadata);
 };
 
 #endif  // ZELVATRIX_ZVX_TSVGPLOT_H_
