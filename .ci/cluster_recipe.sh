@@ -5,7 +5,13 @@
 # into 4 parts, `zvx rates` over each part as a task of a Slurm array job on
 # a one-node cluster started here, and again as jobs of GNU parallel; each
 # merged table must equal one `zvx rates` run over the whole design, byte
-# for byte, and every task must have ended with exit status 0.
+# for byte, and every task must have ended with exit status 0. The design's
+# header holds a line end (a quoted factor name) and blank lines end it, as
+# zvx reads them. Then the reduce step: zvx summarise and partition --from
+# over the merged table must equal --ensemble and partition over the
+# files; and parts the merge must refuse, each named with OUTPUT left as it
+# was: a stale part from a run with other options, and a part of another
+# subcommand.
 #
 # Usage: .ci/cluster_recipe.sh ZVX_FOLDER   (the folder holding the zvx binary)
 #
@@ -60,11 +66,22 @@ show_logs() {
 
 echo "-- the design: 200 files, split into 4 parts"
 python3 bench/gen_design.py "$work/study" --scenarios 2 --gcms 4 --replicates 25
+# The climate model's column named over two lines; two blank lines after
+# the last row.
+python3 - "$work/study/design.csv" <<'EDIT'
+import sys
+path = sys.argv[1]
+text = open(path, newline="").read()
+header, rest = text.split("\n", 1)
+assert header == "scenario,gcm,replicate,file", header
+open(path, "w", newline="").write(
+    'scenario,"gcm\nmodel",replicate,file\n' + rest + "\n\r\n")
+EDIT
 mkdir -p "$work/log"
 cd "$work"
 "$recipe/split-design.sh" study/design.csv 4
 zvx rates -q --design study/design.csv --output whole.csv
-[ "$(wc -l <whole.csv)" -eq 601 ] # the header, then 3 series of 200 files
+[ "$(wc -l <whole.csv)" -eq 602 ] # the header of two lines, then 3 series of 200 files
 
 echo "-- a one-node Slurm cluster"
 mkdir -p munge state spool
@@ -163,3 +180,38 @@ timeout 180 "$recipe/parallel-parts.sh" hosts.txt study/design.csv rates
 "$recipe/merge-parts.sh" study/design.csv parallel.csv rates
 cmp whole.csv parallel.csv
 echo "the merged table of the 4 GNU parallel jobs equals the whole run"
+
+echo "-- the reduce step over the merged table"
+zvx rates -q --ensemble --group-by scenario --design study/design.csv >expected.csv
+zvx summarise slurm.csv --group-by scenario >summary.csv
+cmp expected.csv summary.csv
+zvx partition -q --design study/design.csv --by scenario,"$(printf 'gcm\nmodel')" \
+  >expected.csv 2>/dev/null
+zvx partition --from slurm.csv --by scenario,"$(printf 'gcm\nmodel')" >summary.csv 2>/dev/null
+cmp expected.csv summary.csv
+echo "zvx summarise and partition --from over the merged table equal the runs over the files"
+
+echo "-- parts the merge refuses, OUTPUT left as it was"
+refused() {
+  local what=$1
+  cp slurm.csv before.csv
+  status=0
+  "$recipe/merge-parts.sh" study/design.csv slurm.csv rates 2>log/refused.txt || status=$?
+  cat log/refused.txt
+  if [ "$status" -ne 1 ] ||
+    ! grep -q 'design.part.001.csv.out: made by another command line' log/refused.txt; then
+    echo "a part $what was not refused (status $status)" >&2
+    exit 1
+  fi
+  cmp before.csv slurm.csv
+  rm -f absent.csv
+  "$recipe/merge-parts.sh" study/design.csv absent.csv rates 2>/dev/null && exit 1
+  [ ! -e absent.csv ]
+}
+timeout 180 sbatch --wait --array=1 --time=5 --output="$work/log/stale-%a.out" \
+  "$recipe/zvx-array.sbatch" study/design.csv rates --level 0.8 >/dev/null
+refused "from a run with other options"
+timeout 180 sbatch --wait --array=1 --time=5 --output="$work/log/other-%a.out" \
+  "$recipe/zvx-array.sbatch" study/design.csv years >/dev/null
+refused "of another subcommand"
+echo "the stale and the foreign part were refused, naming them, OUTPUT unchanged"

@@ -56,6 +56,9 @@ cmake --build build-bench -j2
 # The floor: reading the file as the tool does and holding its values,
 # without parsing them; built with the same optimisation as the tool.
 "${CXX:-c++}" -std=c++17 -O3 -o build-bench/read_floor bench/read_floor.cpp
+# The AR(1) trend of a 20,000-year series, with the same optimisation.
+"${CXX:-c++}" -std=c++17 -O3 -Isrc -o build-bench/ar1_long bench/ar1_long.cpp \
+  src/TAr1Trend.cpp src/TError.cpp src/TNumberFormat.cpp src/TStudentT.cpp
 
 # Adds case NAME with the synthetic file for PATCHES YEARS [CAPACITY],
 # writing the file first when it is missing or older than the generator (a
@@ -91,6 +94,9 @@ smoke_flag=()
 python3 bench/measure.py --zelvatrix build-bench/Zelvatrix \
   --floor build-bench/read_floor --runs "$runs" \
   "${smoke_flag[@]}" "${cases[@]}"
+
+echo "== the AR(1) trend of a long series"
+build-bench/ar1_long "$runs"
 
 # An ensemble: many copies of the real file through zvx, against one
 # Zelvatrix run per file and against reading the files with cat and wc.

@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "TAr1Trend.h"
 #include "TCentroidTools.h"
 #include "TError.h"
 #include "TIucnAreas.h"
@@ -142,7 +143,11 @@ TTable TRangeTables::RatesColumns() {
                          {"slope_km_decade_lower", Type::kDouble},
                          {"slope_km_decade_upper", Type::kDouble},
                          {"theil_sen_km_decade", Type::kDouble},
-                         {"displacement_km", Type::kDouble}}));
+                         {"displacement_km", Type::kDouble},
+                         {"at_landscape_end", Type::kDouble},
+                         {"fit", Type::kText},
+                         {"phi", Type::kDouble},
+                         {"residual_acf1", Type::kDouble}}));
 }
 
 TTable TRangeTables::EdgesColumns() {
@@ -383,22 +388,71 @@ TTable TRangeTables::Compare(const std::string& baseline,
   return table;
 }
 
+namespace {
+
+// The ordinate of the patch furthest towards an edge: the smallest of any
+// patch of the collection for the edge whose walk starts there, else the
+// largest, occupied or not. NaN for a collection without patches.
+double OutermostOrdinate(const TPatches& patches, char axis, bool from_start) {
+  double outermost = kNA;
+  for (const TPatch* patch : patches.GetPatchList()) {
+    const double ordinate = Along(TPoint(patch->GetX(), patch->GetY()), axis);
+    if (std::isnan(outermost) ||
+        (from_start ? ordinate < outermost : ordinate > outermost)) {
+      outermost = ordinate;
+    }
+  }
+  return outermost;
+}
+
+// The patches at `ordinate` along the axis.
+std::vector<const TPatch*> PatchesAt(const TPatches& patches, char axis,
+                                     double ordinate) {
+  std::vector<const TPatch*> at;
+  for (const TPatch* patch : patches.GetPatchList()) {
+    if (Along(TPoint(patch->GetX(), patch->GetY()), axis) == ordinate) {
+      at.push_back(patch);
+    }
+  }
+  return at;
+}
+
+// Whether one of `list` holds a population above 0 in `year`.
+bool AnyOccupied(const std::vector<const TPatch*>& list, int32_t year) {
+  for (const TPatch* patch : list) {
+    const double* population = patch->FindYear(year);
+    if (population != nullptr && *population > 0.0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 TTable TRangeTables::Rates(const std::string& file, const TPatches& patches,
                            const TTableSettings& settings) {
   struct Series {
     std::string name;
     std::unique_ptr<TCentroids> positions;
+    // NaN for the centre, which has no landscape end.
+    double outermost;
+    std::vector<const TPatch*> outermost_patches;
   };
+  const char axis = settings.run.axis;
   std::vector<Series> all;
   for (const Edge& edge : EdgesOf(settings)) {
-    all.push_back({edge.name, TPipeline::EdgeSeries(patches, settings.run,
-                                                    edge.from_start)});
+    const double outermost = OutermostOrdinate(patches, axis, edge.from_start);
+    all.push_back(
+        {edge.name,
+         TPipeline::EdgeSeries(patches, settings.run, edge.from_start),
+         outermost, PatchesAt(patches, axis, outermost)});
   }
-  all.push_back({"centre", TCentroidTools::WeightedMeans(patches)});
+  all.push_back({"centre", TCentroidTools::WeightedMeans(patches), kNA, {}});
   TTable table = RatesColumns();
   const double km = KilometresPerUnit(patches);
   const double km_decade = km * 10.0;
   const double northward = Northward(settings);
+  const bool quantile = settings.run.edge_rule == TEdgeRule::kQuantile;
+  const bool ar1 = settings.fit == TTrendFit::kAr1;
   for (const Series& series : all) {
     // The reported years: the span from the burn-in on.
     const std::vector<int32_t> span = series.positions->GetYearList();
@@ -407,23 +461,56 @@ TTable TRangeTables::Rates(const std::string& file, const TPatches& patches,
     // Whole years, as doubles so that a series without one can say NA.
     double first = kNA;
     double last = kNA;
+    std::size_t at_end = 0;
     for (std::size_t i = static_cast<std::size_t>(settings.run.burn_in);
          i < span.size(); ++i) {
-      const double position =
-          northward *
+      const double ordinate =
           Along(series.positions->GetCoords(span[i]), settings.run.axis);
-      if (std::isnan(position)) continue;
+      if (std::isnan(ordinate)) continue;
       if (years.empty()) first = span[i];
       last = span[i];
       years.push_back(span[i]);
-      along.push_back(position);
+      along.push_back(northward * ordinate);
+      if (!std::isnan(series.outermost) &&
+          (quantile ? ordinate == series.outermost
+                    : AnyOccupied(series.outermost_patches, span[i]))) {
+        ++at_end;
+      }
     }
-    const TTrend::Fit fit = TTrend::Estimate(years, along, settings.level);
-    table.AddRow({file, series.name, fit.n, first, last, fit.slope,
-                  fit.slope_se, fit.lower, fit.upper, fit.r_squared,
-                  fit.theil_sen, fit.displacement, fit.slope * km_decade,
-                  fit.lower * km_decade, fit.upper * km_decade,
-                  fit.theil_sen * km_decade, fit.displacement * km});
+    const double at_landscape_end =
+        std::isnan(series.outermost) || years.empty()
+            ? kNA
+            : static_cast<double>(at_end) / static_cast<double>(years.size());
+    const TTrend::Fit ols = TTrend::Estimate(years, along, settings.level);
+    TAr1Trend::Fit chosen;
+    chosen.n = ols.n;
+    chosen.phi = kNA;
+    chosen.slope = ols.slope;
+    chosen.slope_se = ols.slope_se;
+    chosen.lower = ols.lower;
+    chosen.upper = ols.upper;
+    if (ar1) chosen = TAr1Trend::Estimate(years, along, settings.level);
+    table.AddRow({file,
+                  series.name,
+                  ols.n,
+                  first,
+                  last,
+                  chosen.slope,
+                  chosen.slope_se,
+                  chosen.lower,
+                  chosen.upper,
+                  ols.r_squared,
+                  ols.theil_sen,
+                  ols.displacement,
+                  chosen.slope * km_decade,
+                  chosen.lower * km_decade,
+                  chosen.upper * km_decade,
+                  ols.theil_sen * km_decade,
+                  ols.displacement * km,
+                  at_landscape_end,
+                  std::string(ar1 ? "ar1" : "ols"),
+                  chosen.phi,
+                  ols.residual_acf1});
   }
   return table;
 }

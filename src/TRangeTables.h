@@ -8,6 +8,14 @@
 #include "TPipeline.h"
 #include "TTable.h"
 
+// The line a rates table fits to each series.
+enum class TTrendFit {
+  // TAr1Trend: deviations correlated from year to year, as an edge's are.
+  kAr1,
+  // TTrend's ordinary least squares: deviations taken as independent.
+  kOls,
+};
+
 // The settings of the tidy tables: the run settings of the analysis plus
 // how the map is read.
 struct TTableSettings {
@@ -23,6 +31,8 @@ struct TTableSettings {
   TSettingNames names;
   // The confidence level of the rates' intervals, above 0 and below 1.
   double level = 0.95;
+  // The line the rates fit.
+  TTrendFit fit = TTrendFit::kAr1;
   // The side in km of the cells the area of occupancy is counted on,
   // finite and above 0.
   double aoo_cell_km = 2.0;
@@ -111,11 +121,20 @@ class TRangeTables {
   // the population-weighted centroid of every occupied patch. A series is
   // the position along the axis, signed so that larger is further north
   // (or east), in each reported year (from the burn-in on), never
-  // smoothed, years without a position left out; its rates are
-  // TTrend::Estimate over calendar years at `settings.level`, in map units
-  // per year and in km per decade (slope x resolution x 10, NA when the
+  // smoothed, years without a position left out. Its slope, slope_se and
+  // bounds at `settings.level` are those of the fit `settings.fit`
+  // (TAr1Trend::Estimate, or TTrend::Estimate); r_squared, theil_sen,
+  // displacement and residual_acf1 are TTrend's whatever the fit; phi is
+  // TAr1Trend's (NA for the least-squares fit). Rates are in map units per
+  // year and in km per decade (slope x resolution x 10, NA when the
   // resolution is unknown), with the number of years used and the first
-  // and last of them (NA when none). Requires a collection from
+  // and last of them (NA when none). at_landscape_end is the share of the
+  // series' years in which the edge reaches the outermost patch of the
+  // collection in its direction (north: the largest ordinate of any patch,
+  // occupied or not): with the centroid rules, a patch at that ordinate is
+  // occupied (the walk starts there, so it is among the edge's patches);
+  // with the quantile rule, the edge's position is that ordinate. NA for
+  // the centre and for a series without years. Requires a collection from
   // Prepare(kCompare).
   static TTable Rates(const std::string& file, const TPatches& patches,
                       const TTableSettings& settings);

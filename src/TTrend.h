@@ -18,14 +18,15 @@ class TTrend {
   // (slopes) and of the positions (displacement). A figure that the number
   // of points cannot give is NaN.
   struct Fit {
-    int64_t n = 0;              // the points used
-    double slope = 0.0;         // least-squares slope of position on year
-    double slope_se = 0.0;      // its standard error
-    double lower = 0.0;         // slope - q se, q Student's t quantile
-    double upper = 0.0;         // slope + q se
-    double r_squared = 0.0;     // share of the variance the line explains
-    double theil_sen = 0.0;     // median slope over all pairs of points
-    double displacement = 0.0;  // last position minus first
+    int64_t n = 0;               // the points used
+    double slope = 0.0;          // least-squares slope of position on year
+    double slope_se = 0.0;       // its standard error
+    double lower = 0.0;          // slope - q se, q Student's t quantile
+    double upper = 0.0;          // slope + q se
+    double r_squared = 0.0;      // share of the variance the line explains
+    double theil_sen = 0.0;      // median slope over all pairs of points
+    double displacement = 0.0;   // last position minus first
+    double residual_acf1 = 0.0;  // lag-1 autocorrelation of the residuals
   };
 
   // The most points whose Theil-Sen slope is taken: it holds n^2 / 2
@@ -55,7 +56,13 @@ class TTrend {
   //   i < j with t_i != t_j (pairs in one year are left out), the mean of
   //   the two middle slopes for an even count; NaN when no pair is left or
   //   a slope is NaN, or for more than kMaxTheilSenPoints points;
-  // - displacement: the position of the last point minus that of the first.
+  // - displacement: the position of the last point minus that of the first;
+  // - residual_acf1: the lag-1 autocorrelation of the residuals r_i in list
+  //   order (gaps in the years ignored), as R's acf(): sum over i < n of
+  //   (r_i - mean r)(r_i+1 - mean r) / sum (r_i - mean r)^2; NaN when every
+  //   residual is equal (an exact line) and where slope_se is NaN. Near 1 on a
+  //   series that moves slowly, whose intervals then understate the uncertainty
+  //   (see TAr1Trend).
   // n < 2 gives every figure NaN; n = 2 gives slope, theil_sen and
   // displacement, the rest NaN (no residual freedom). When every year is
   // the same, slope, slope_se, bounds, r_squared and theil_sen are NaN.

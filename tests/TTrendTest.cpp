@@ -142,6 +142,10 @@ TEST(TTrendTest, ASmallNoisySeriesWorkedByHand) {
   ExpectNear(fit.lower, 0.27698664220770519, 1e-10, "lower, R");
   ExpectNear(fit.upper, 2.3230133577923313, 1e-10, "upper, R");
   ExpectNear(fit.r_squared, 0.84499999999999564, 1e-10, "r squared, R");
+  // Residuals p - 4 - 1.3 (t - 2003): -0.4, 0.3, 1, -1.3, 0.4 (mean 0);
+  // lagged products -0.12 + 0.3 - 1.3 - 0.52 = -1.64 over the sum of
+  // squares 3.1: R's acf(residuals(lm(p ~ t)))[1] = -0.52903225806451615.
+  ExpectNear(fit.residual_acf1, -1.64 / 3.1, 1e-14, "lag-1 autocorrelation");
 }
 
 TEST(TTrendTest, FewPointsGiveOnlyTheFiguresTheyCan) {

@@ -101,7 +101,7 @@ TEST(ZvxDesignTest, EveryRowCarriesItsFilesFactors) {
   const RunResult rates = Zvx({"rates", "-q", "--design", design});
   EXPECT_NE(rates.out.find((runs / "rates.mp").string() +
                            ",\"warm, high\",g1,north,5,1,5,2.5,0,2.5,2.5,1,"
-                           "2.5,10,50,50,50,50,20\n"),
+                           "2.5,10,50,50,50,50,20,0.2,ar1,NA,NA\n"),
             std::string::npos)
       << rates.out;
 }

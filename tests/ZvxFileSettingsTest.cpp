@@ -166,8 +166,8 @@ TEST(ZvxFileSettingsTest, RiskMapPlotAndPartitionTakeThemToo) {
   // means 17.5 and 67.5, 4 x 25^2 = 2500. At one resolution for all the
   // sums would differ (2 km: 1600 and 6400).
   const RunResult partition =
-      Zvx({"partition", "-q", "--resolution", "2", "--by", "period,scenario",
-           "--design", periods});
+      Zvx({"partition", "-q", "--fit", "ols", "--resolution", "2", "--by",
+           "period,scenario", "--design", periods});
   ASSERT_EQ(partition.status, 0) << partition.err;
   std::istringstream lines(partition.out);
   std::string line;

@@ -64,8 +64,13 @@ TEST(ZvxGoldenTest, TablesMatchTheHandWorkedFiles) {
       {"rates_exact.csv", {"rates", "rates.mp"}},
       {"rates_y_down.csv", {"rates", "--y-down", "rates.mp"}},
       {"rates_x.csv", {"rates", "--axis", "x", "rates.mp"}},
-      {"rates_two_years.csv", {"rates", "--burn-in", "3", "rates.mp"}},
-      {"rates_one_year.csv", {"rates", "--burn-in", "4", "rates.mp"}},
+      // The least-squares fit, whose figures are those of the rates before
+      // the AR(1) fit became the default; too few years for that fit.
+      {"rates_two_years.csv",
+       {"rates", "--fit", "ols", "--burn-in", "3", "rates.mp"}},
+      {"rates_one_year.csv",
+       {"rates", "--fit=ols", "--burn-in", "4", "rates.mp"}},
+      {"rates_two_years_ar1.csv", {"rates", "--burn-in", "3", "rates.mp"}},
       {"risk_summary.csv", {"risk", "--start-year", "2001", "risk.mp"}},
       {"risk_curves.csv", {"risk", "--table", "curves", "risk.mp"}},
       {"risk_time.csv",
@@ -77,7 +82,10 @@ TEST(ZvxGoldenTest, TablesMatchTheHandWorkedFiles) {
       {"design/edges.csv", {"edges", "--design", "design/design.csv"}},
       {"design/members.csv", {"members", "--design", "design/design.csv"}},
       {"design/years.csv", {"years", "--design", "design/design.csv"}},
-      {"design/rates.csv", {"rates", "--design", "design/design.csv"}},
+      // The design's files hold four years at most, too few for the AR(1)
+      // fit: their rates are least-squares lines.
+      {"design/rates.csv",
+       {"rates", "--fit", "ols", "--design", "design/design.csv"}},
       {"design/edges_ensemble.csv",
        {"edges", "--ensemble", "--design", "design/design.csv"}},
       {"design/edges_ensemble_complete.csv",
@@ -99,12 +107,13 @@ TEST(ZvxGoldenTest, TablesMatchTheHandWorkedFiles) {
        {"years", "--ensemble", "--group-by", "gcm", "--complete-years",
         "--design", "design/design.csv"}},
       {"design/rates_by_scenario.csv",
-       {"rates", "--ensemble", "--group-by", "scenario", "--design",
-        "design/design.csv"}},
+       {"rates", "--fit", "ols", "--ensemble", "--group-by", "scenario",
+        "--design", "design/design.csv"}},
       // Historical and future runs in one study: each file's start year
       // and resolution from its row, the command line's where it is empty.
       {"design/periods_rates.csv",
-       {"rates", "--resolution", "2", "--design", "design/periods.csv"}},
+       {"rates", "--fit", "ols", "--resolution", "2", "--design",
+        "design/periods.csv"}},
       {"design/periods_compare.csv",
        {"compare", "--baseline", "scenario=baseline", "--design",
         "design/periods.csv"}},

@@ -93,10 +93,10 @@ TEST(ZvxPartitionTest, TheWorkedExample) {
   };
   for (const auto& c : cases) {
     for (const char* jobs : {"1", "3"}) {
-      std::vector<std::string> args = {"partition", "-q",
-                                       "--jobs",    jobs,
-                                       "--design",  "partition_design.csv",
-                                       "--by",      "scenario,gcm"};
+      std::vector<std::string> args = {
+          "partition", "-q",          "--fit",    "ols",
+          "--jobs",    jobs,          "--design", "partition_design.csv",
+          "--by",      "scenario,gcm"};
       args.insert(args.end(), c.options.begin(), c.options.end());
       const RunResult result = RunZvxInProcess(args);
       EXPECT_EQ(result.status, 0) << c.golden;
@@ -116,8 +116,8 @@ TEST(ZvxPartitionTest, TheTwoByTwoByTwoDesign) {
     char* previous = ::getcwd(nullptr, 0);
     ASSERT_EQ(::chdir(kData.c_str()), 0);
     const RunResult result = RunZvxInProcess(
-        {"partition", "-q", "--jobs", jobs, "--design", "design/design.csv",
-         "--by", "scenario,gcm", "--measure", "slope"});
+        {"partition", "-q", "--fit", "ols", "--jobs", jobs, "--design",
+         "design/design.csv", "--by", "scenario,gcm", "--measure", "slope"});
     ASSERT_EQ(::chdir(previous), 0);
     ::free(previous);
     EXPECT_EQ(result.status, 0);
@@ -135,13 +135,13 @@ TEST(ZvxPartitionTest, FilesWithoutAMeasure) {
   const std::string empty = Folder("empty", bg2, EmptyThirdYear, ReadDesign());
   const std::string empty_file = (fs::path(empty).parent_path() / bg2).string();
   const RunResult displacement =
-      RunZvxInProcess({"partition", "-q", "--design", empty, "--by",
-                       "scenario,gcm", "--measure", "displacement_km"});
+      RunZvxInProcess({"partition", "-q", "--fit", "ols", "--design", empty,
+                       "--by", "scenario,gcm", "--measure", "displacement_km"});
   EXPECT_EQ(displacement.status, 0) << displacement.err;
   EXPECT_EQ(displacement.out, ReadAll(kData + "/partition_slope.csv"));
   const RunResult final_along =
-      RunZvxInProcess({"partition", "-q", "--design", empty, "--by",
-                       "scenario,gcm", "--measure", "final_along_km"});
+      RunZvxInProcess({"partition", "-q", "--fit", "ols", "--design", empty,
+                       "--by", "scenario,gcm", "--measure", "final_along_km"});
   EXPECT_EQ(final_along.status, 0);
   EXPECT_EQ(final_along.err,
             "zvx partition: " + empty_file +
@@ -161,8 +161,8 @@ TEST(ZvxPartitionTest, FilesWithoutAMeasure) {
   const std::string alone =
       Folder("alone", bg2, EmptyThirdYear, "file,scenario\n" + bg2 + ",B\n");
   const RunResult none =
-      RunZvxInProcess({"partition", "-q", "--design", alone, "--by", "scenario",
-                       "--measure", "final_along_km"});
+      RunZvxInProcess({"partition", "-q", "--fit", "ols", "--design", alone,
+                       "--by", "scenario", "--measure", "final_along_km"});
   EXPECT_EQ(none.status, 0);
   EXPECT_EQ(none.out, "edge,source,df,sum_sq,share\n");
   EXPECT_NE(none.err.find("zvx partition: centre: no file has a finite "
@@ -176,8 +176,9 @@ TEST(ZvxPartitionTest, FilesWithoutAMeasure) {
       Folder("unresolved", bg2, NoGridLine, ReadDesign());
   const std::string unresolved_file =
       (fs::path(unresolved).parent_path() / bg2).string();
-  const RunResult km = RunZvxInProcess(
-      {"partition", "-q", "--design", unresolved, "--by", "scenario,gcm"});
+  const RunResult km =
+      RunZvxInProcess({"partition", "-q", "--fit", "ols", "--design",
+                       unresolved, "--by", "scenario,gcm"});
   EXPECT_EQ(km.status, 1);
   EXPECT_EQ(km.err.rfind(unresolved_file +
                              ": no resolution line, so its slope_km_decade "
@@ -189,15 +190,15 @@ TEST(ZvxPartitionTest, FilesWithoutAMeasure) {
       << km.err;
   EXPECT_NE(km.err.find("the shares depend on the order of --by"),
             std::string::npos);
-  const RunResult slope =
-      RunZvxInProcess({"partition", "-q", "--design", unresolved, "--by",
-                       "scenario,gcm", "--measure", "slope"});
+  const RunResult slope = RunZvxInProcess(
+      {"partition", "-q", "--fit", "ols", "--design", unresolved, "--by",
+       "scenario,gcm", "--measure", "slope"});
   EXPECT_EQ(slope.status, 0);
   EXPECT_EQ(slope.err, "");
   EXPECT_EQ(slope.out, ReadAll(kData + "/partition_slope.csv"));
-  const RunResult given =
-      RunZvxInProcess({"partition", "-q", "--design", unresolved, "--by",
-                       "scenario,gcm", "--resolution", "0.1"});
+  const RunResult given = RunZvxInProcess(
+      {"partition", "-q", "--fit", "ols", "--design", unresolved, "--by",
+       "scenario,gcm", "--resolution", "0.1"});
   EXPECT_EQ(given.status, 0);
   EXPECT_EQ(given.out, ReadAll(kData + "/partition_slope.csv"));
 }

@@ -71,10 +71,12 @@ TEST(ZvxRatesTest, NoisySeriesWorkedOutByHand) {
   // TSS = 42, r² = 1 - 2.8 / 42 = 14 / 15. Pairwise slopes 3, 2, 3, 1, 3,
   // 5: median 3. Student's t with 2 degrees of freedom has the closed form
   // q = a sqrt(2 / (1 - a²)) at probability (1 + a) / 2.
+  // Four years are too few for the AR(1) fit (its figures are NA, see
+  // rates_noisy_ar1 below): the least-squares line.
   for (const double level : {0.95, 0.9}) {
     const RunResult result =
-        Zvx({"rates", "-q", "--level", level == 0.95 ? "0.95" : "0.9",
-             DataPath("rates_noisy.mp")});
+        Zvx({"rates", "-q", "--fit", "ols", "--level",
+             level == 0.95 ? "0.95" : "0.9", DataPath("rates_noisy.mp")});
     ASSERT_EQ(result.status, 0) << result.err;
     const std::vector<Row> rows = Parse(result.out);
     ASSERT_EQ(rows.size(), 3u);
@@ -95,35 +97,82 @@ TEST(ZvxRatesTest, NoisySeriesWorkedOutByHand) {
                      what);
       ExpectRelative(Number(row, "theil_sen_km_decade"), 30, what);
       ExpectRelative(Number(row, "displacement_km"), 9, what);
+      // Residuals 0.2, 0.4, -1.4, 0.8 (mean 0): lagged products 0.08 - 0.56
+      // - 1.12 = -1.6 over RSS 2.8.
+      ExpectRelative(Number(row, "residual_acf1"), -1.6 / 2.8, what);
+      EXPECT_EQ(row.at("fit"), "ols") << what;
+      EXPECT_EQ(row.at("phi"), "NA") << what;
     }
+  }
+  // The default fit has no figures for four years, and falls back to no
+  // other: slope and its interval NA; the rest as before.
+  const RunResult ar1 = Zvx({"rates", "-q", DataPath("rates_noisy.mp")});
+  ASSERT_EQ(ar1.status, 0) << ar1.err;
+  for (const Row& row : Parse(ar1.out)) {
+    for (const char* column :
+         {"slope", "slope_se", "slope_lower", "slope_upper", "slope_km_decade",
+          "slope_km_decade_lower", "slope_km_decade_upper", "phi"}) {
+      EXPECT_EQ(row.at(column), "NA") << column;
+    }
+    EXPECT_EQ(row.at("fit"), "ar1");
+    ExpectRelative(Number(row, "theil_sen"), 3, row.at("edge"));
+    ExpectRelative(Number(row, "residual_acf1"), -1.6 / 2.8, row.at("edge"));
   }
 }
 
 TEST(ZvxRatesTest, EnsembleGivesTheSpreadOfEachMeasure) {
   // rates.mp moves 2.5 a year at 2 km (50 km per decade, Theil-Sen 50,
   // 20 km), rates_noisy.mp 2.8 at 1 km (28, 30, 9 km). Two values a and b:
-  // median (a + b) / 2, and R's type-7 quantiles a + p (b - a).
-  const RunResult result =
-      Zvx({"rates", "-q", "--ensemble", DataPath("rates.mp"),
-           DataPath("rates_noisy.mp")});
-  ASSERT_EQ(result.status, 0) << result.err;
-  const std::vector<Row> rows = Parse(result.out);
-  ASSERT_EQ(rows.size(), 12u);
-  const std::map<std::string, std::pair<double, double>> values = {
-      {"slope", {2.5, 2.8}},
-      {"slope_km_decade", {28, 50}},
-      {"theil_sen_km_decade", {30, 50}},
-      {"displacement_km", {9, 20}}};
-  const char* series[] = {"north", "south", "centre"};
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    const Row& row = rows[i];
-    EXPECT_EQ(row.at("edge"), series[i / 4]);
-    const auto [a, b] = values.at(row.at("measure"));
+  // median (a + b) / 2, and R's type-7 quantiles a + p (b - a). Every value
+  // is above 0: positive 1, negative 0; with --y-down every series runs
+  // the other way (north is towards smaller y): positive 0, negative 1.
+  for (const bool y_down : {false, true}) {
+    std::vector<std::string> args = {"rates",
+                                     "-q",
+                                     "--fit",
+                                     "ols",
+                                     "--ensemble",
+                                     DataPath("rates.mp"),
+                                     DataPath("rates_noisy.mp")};
+    if (y_down) args.push_back("--y-down");
+    const RunResult result = Zvx(args);
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::vector<Row> rows = Parse(result.out);
+    ASSERT_EQ(rows.size(), 12u);
+    const double sign = y_down ? -1 : 1;
+    const std::map<std::string, std::pair<double, double>> values = {
+        {"slope", {2.5, 2.8}},
+        {"slope_km_decade", {28, 50}},
+        {"theil_sen_km_decade", {30, 50}},
+        {"displacement_km", {9, 20}}};
+    const char* series[] = {"north", "south", "centre"};
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      const Row& row = rows[i];
+      EXPECT_EQ(row.at("edge"), series[i / 4]);
+      auto [a, b] = values.at(row.at("measure"));
+      if (y_down) std::swap(a, b);
+      a *= sign;
+      b *= sign;
+      const std::string what = row.at("edge") + " " + row.at("measure");
+      EXPECT_EQ(row.at("n"), "2") << what;
+      ExpectRelative(Number(row, "median"), (a + b) / 2, what);
+      ExpectRelative(Number(row, "lower"), a + 0.025 * (b - a), what);
+      ExpectRelative(Number(row, "upper"), a + 0.975 * (b - a), what);
+      EXPECT_EQ(row.at("positive"), y_down ? "0" : "1") << what;
+      EXPECT_EQ(row.at("negative"), y_down ? "1" : "0") << what;
+    }
+  }
+  // The default fit has no slope for rates_noisy.mp's four years: that
+  // file's NA is left out of the slopes' n and shares, not the others'.
+  const RunResult ar1 = Zvx({"rates", "-q", "--ensemble", DataPath("rates.mp"),
+                             DataPath("rates_noisy.mp")});
+  ASSERT_EQ(ar1.status, 0) << ar1.err;
+  for (const Row& row : Parse(ar1.out)) {
+    const bool slope = row.at("measure").rfind("slope", 0) == 0;
     const std::string what = row.at("edge") + " " + row.at("measure");
-    EXPECT_EQ(row.at("n"), "2") << what;
-    ExpectRelative(Number(row, "median"), (a + b) / 2, what);
-    ExpectRelative(Number(row, "lower"), a + 0.025 * (b - a), what);
-    ExpectRelative(Number(row, "upper"), a + 0.975 * (b - a), what);
+    EXPECT_EQ(row.at("n"), slope ? "1" : "2") << what;
+    EXPECT_EQ(row.at("positive"), "1") << what;
+    EXPECT_EQ(row.at("negative"), "0") << what;
   }
 }
 
@@ -137,7 +186,8 @@ TEST(ZvxRatesTest, RealFilesAgreeWithASimpleReference) {
                            "dfo_Z20_1918_54pops.mp", "snpl33_3pops.mp",
                            "ferret_example_1pop.mp"}) {
     const std::string file = RealMpPath(name);
-    const RunResult rates = Zvx({"rates", "-q", "--burn-in", "5", file});
+    const RunResult rates =
+        Zvx({"rates", "-q", "--fit", "ols", "--burn-in", "5", file});
     const RunResult edges = Zvx({"edges", "-q", "--burn-in", "5", file});
     const RunResult years = Zvx({"years", "-q", file});
     ASSERT_EQ(rates.status, 0) << rates.err;
@@ -234,6 +284,10 @@ TEST(ZvxRatesTest, OptionsThatDoNotFitAreUsageErrors) {
       {{"rates", "--level", "1", file}, "--level '1'"},
       {{"rates", "--level", "0", file}, "--level '0'"},
       {{"rates", "--level", "high", file}, "--level 'high'"},
+      {{"rates", "--fit", "gls", file}, "--fit 'gls'"},
+      {{"rates", "--fit", "", file}, "--fit ''"},
+      {{"edges", "--fit", "ols", file}, "'--fit' is not available"},
+      {{"summarise", "--fit", "ols", file}, "'--fit' is not available"},
       {{"edges", "--level", "0.9", file}, "'--level' is not available"},
       {{"edges", "--edge-rule", "median", file}, "--edge-rule 'median'"},
       {{"edges", "--edge-rule", "quantile", "--weighted", file},

@@ -50,8 +50,8 @@ check <- function(name, design, by) {
   }
   path <- file.path(folder, "design.csv")
   write.csv(design, path, row.names = FALSE, quote = FALSE)
-  rates <- run_zvx("rates", "-q", "--design", path)
-  ours <- run_zvx("partition", "-q", "--design", path, "--by",
+  rates <- run_zvx("rates", "-q", "--fit", "ols", "--design", path)
+  ours <- run_zvx("partition", "-q", "--fit", "ols", "--design", path, "--by",
                   paste(by, collapse = ","))
   for (series in c("north", "south", "centre")) {
     data <- rates[rates$edge == series, ]

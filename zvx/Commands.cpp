@@ -110,20 +110,25 @@ const std::vector<TZvxCommand>& ZvxCommands() {
        "[options] FILE...",
        RunRatesCommand,
        "One row per file and series (the two edges, then centre, the\n"
-       "population-weighted centroid): the least-squares slope of the\n"
-       "position along the axis on the calendar year, positive towards the\n"
-       "north (east), from --burn-in on, never smoothed; its standard error\n"
-       "and --level interval (Student's t), r squared, the Theil-Sen slope,\n"
-       "the displacement, and the same in km per decade (NA when the\n"
-       "resolution is unknown). With --ensemble, per series and measure\n"
-       "edge,measure,n,median,lower,upper across the files.\n"
+       "population-weighted centroid): the slope of the position along the\n"
+       "axis on the calendar year, positive towards the north (east), from\n"
+       "--burn-in on, never smoothed, fitted as --fit says (ar1: a line\n"
+       "with AR(1) deviations by REML, as R's nlme::gls with corAR1; ols:\n"
+       "least squares); its standard error and --level interval (Student's\n"
+       "t, n - 2 df), r squared, the Theil-Sen slope, the displacement, and\n"
+       "the same in km per decade (NA when the resolution is unknown); the\n"
+       "share of the years in which the edge holds the landscape's last\n"
+       "patch; the fit, its phi and the lag-1 autocorrelation of the\n"
+       "least-squares residuals. With --ensemble, per series and measure\n"
+       "edge,measure,n,median,lower,upper,positive,negative across the\n"
+       "files.\n"
        "With --design and --group-by COL[,COL...], one summary per group of\n"
        "files, its columns first, groups in the order of the design.\n",
        {{FilesGroup(),
          ReadingGroup(),
          EdgesGroup(),
          BurnInGroup(),
-         {"Options of zvx rates", {&o::kLevel}},
+         {"Options of zvx rates", {&o::kFit, &o::kLevel}},
          YearlessEnsembleGroup(),
          TableGroup(),
          RunGroup()},
@@ -192,7 +197,9 @@ const std::vector<TZvxCommand>& ZvxCommands() {
          RunGroup()}}},
       {"partition",
        "the share of the spread of a rate each factor explains",
-       "[options] --design CSV --by COL[,COL...] [--measure M]",
+       "[options] --design CSV --by COL[,COL...] [--measure M]\n"
+       "   or: zvx partition [options] --from TABLE --by COL[,COL...] "
+       "[--measure M]",
        RunPartitionCommand,
        "Per series of rates (the two edges, then centre), the analysis of\n"
        "variance of the files' measure on the --by factors, as R's\n"
@@ -203,14 +210,43 @@ const std::vector<TZvxCommand>& ZvxCommands() {
        "out of that series, said on standard error; so is a design that is\n"
        "not balanced, whose shares depend on the order of --by. The km\n"
        "measures need the resolution: a file without one fails (give\n"
-       "--resolution, or --measure slope).\n",
-       {{{"Options of zvx partition", {&o::kDesign, &o::kBy, &o::kMeasure}},
+       "--resolution, or --measure slope).\n"
+       "--from TABLE instead of --design: the files' rows of a per-file\n"
+       "table zvx wrote with its design's factor columns, a rates table (an\n"
+       "edges table written without --smooth for final_along_km, whose\n"
+       "partition then has the two edges only: the edges table has no\n"
+       "centre); the same partition as over the files, byte for byte. It\n"
+       "takes only --by, --measure and the output and running options.\n",
+       {{{"Options of zvx partition",
+          {&o::kDesign, &o::kFrom, &o::kBy, &o::kMeasure, &o::kFit}},
          ReadingGroup(),
          EdgesGroup(),
          BurnInGroup(),
          TableGroup(),
          RunGroup()},
         {{"--smooth", "its measures are fitted to the unsmoothed positions"}}}},
+      {"summarise",
+       "the --ensemble table of a per-file table zvx wrote",
+       "[options] TABLE",
+       RunSummariseCommand,
+       "TABLE is a per-file table of zvx edges, years, rates or risk (--table\n"
+       "summary or curves), from one run or merged from the parts of a\n"
+       "cluster run, with the factor columns of its --design: its header\n"
+       "says which. Writes the table that command gives with --ensemble over\n"
+       "the same files, byte for byte, from the rows instead of the files.\n"
+       "--group-by groups by factor columns of TABLE; --complete-years is\n"
+       "for edges and years tables. An edges table written with --smooth is\n"
+       "refused: its rows no longer hold the positions summarised.\n",
+       {{{"Options of zvx summarise",
+          {&o::kTableGroupBy, &o::kTableCompleteYears}},
+         TableGroup(),
+         RunGroup()},
+        {{"--level", "the --ensemble table of rates does not depend on it"},
+         {"--fit",
+          "the rows of a rates table hold the fit they were made "
+          "with"},
+         {"--ensemble", "it always writes the --ensemble table"},
+         {"--design", "TABLE holds the design's factor columns"}}}},
       {"map",
        "the landscape of one file in chosen years, edges marked",
        "[options] --year Y[,Y...] --output FILE FILE",

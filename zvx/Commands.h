@@ -35,5 +35,6 @@ int RunRatesCommand(TCommandContext& context);
 int RunRiskCommand(TCommandContext& context);
 int RunPartitionCommand(TCommandContext& context);
 int RunMapCommand(TCommandContext& context);
+int RunSummariseCommand(TCommandContext& context);
 
 #endif  // ZELVATRIX_ZVX_COMMANDS_H_

@@ -21,15 +21,18 @@ TTable TEnsembleValues::Ordinates(const std::string& file,
   TTableSettings raw_settings = settings;
   raw_settings.run.smoothing = TSmoothing::kNone;
   const TTable raw = TRangeTables::Edges(file, patches, raw_settings);
+  const bool smoothed = settings.run.smoothing != TSmoothing::kNone;
+  // Unsmoothed, the ordinates are the table's own, as zvx summarise reads
+  // them back from an edges table.
+  if (!smoothed) {
+    return FromEdges(raw, settings.run.axis, patches.GetResolution());
+  }
   const auto& raw_edges = raw.GetTexts(raw.ColumnOf("edge"));
   const auto& raw_positions = raw.GetDoubles(raw.ColumnOf(coordinate));
 
-  const bool smoothed = settings.run.smoothing != TSmoothing::kNone;
-  const TTable edges =
-      smoothed ? TRangeTables::Edges(file, patches, settings) : raw;
+  const TTable edges = TRangeTables::Edges(file, patches, settings);
   const auto& names = edges.GetTexts(edges.ColumnOf("edge"));
   const auto& years = edges.GetIntegers(edges.ColumnOf("year"));
-  const auto& positions = edges.GetDoubles(edges.ColumnOf(coordinate));
   const auto& shifts = edges.GetDoubles(edges.ColumnOf("shift_" + coordinate));
 
   // Every shift is taken from the position in the first year after the
@@ -41,24 +44,41 @@ TTable TEnsembleValues::Ordinates(const std::string& file,
   TTable table = Columns();
   const double resolution = patches.GetResolution();
   for (std::size_t row = 0; row < edges.GetNumRows(); ++row) {
-    const double value =
-        smoothed ? reference[names[row]] - shifts[row] : positions[row];
-    table.AddRow({file, names[row], static_cast<int64_t>(years[row]), value,
-                  resolution});
+    table.AddRow({file, names[row], static_cast<int64_t>(years[row]),
+                  reference[names[row]] - shifts[row], resolution});
   }
   return table;
 }
 
 TTable TEnsembleValues::Areas(const std::string& file, const TPatches& patches,
                               const TTableSettings& settings) {
-  const TTable years_table = TRangeTables::Years(file, patches, settings);
-  const auto& years = years_table.GetIntegers(years_table.ColumnOf("year"));
-  const auto& areas =
-      years_table.GetDoubles(years_table.ColumnOf("area_km2"));
+  return FromYears(TRangeTables::Years(file, patches, settings),
+                   patches.GetResolution());
+}
+
+TTable TEnsembleValues::FromEdges(const TTable& edges, char axis,
+                                  double resolution) {
+  const auto& files = edges.GetTexts(edges.ColumnOf("file"));
+  const auto& names = edges.GetTexts(edges.ColumnOf("edge"));
+  const auto& years = edges.GetIntegers(edges.ColumnOf("year"));
+  const auto& positions =
+      edges.GetDoubles(edges.ColumnOf(axis == 'X' ? "x" : "y"));
   TTable table = Columns();
-  const double resolution = patches.GetResolution();
+  for (std::size_t row = 0; row < edges.GetNumRows(); ++row) {
+    table.AddRow(
+        {files[row], names[row], years[row], positions[row], resolution});
+  }
+  return table;
+}
+
+TTable TEnsembleValues::FromYears(const TTable& years_table,
+                                  double resolution) {
+  const auto& files = years_table.GetTexts(years_table.ColumnOf("file"));
+  const auto& years = years_table.GetIntegers(years_table.ColumnOf("year"));
+  const auto& areas = years_table.GetDoubles(years_table.ColumnOf("area_km2"));
+  TTable table = Columns();
   for (std::size_t row = 0; row < years_table.GetNumRows(); ++row) {
-    table.AddRow({file, kArea, years[row], areas[row], resolution});
+    table.AddRow({files[row], kArea, years[row], areas[row], resolution});
   }
   return table;
 }

@@ -35,6 +35,15 @@ class TEnsembleValues {
   // TRangeTables::Prepare(kSpan) or (kEdges).
   static TTable Areas(const std::string& file, const TPatches& patches,
                       const TTableSettings& settings);
+  // The values of an unsmoothed edges table of one file (the rows of
+  // TRangeTables::Edges, or the same read back): per edge and year the
+  // ordinate of the edge centroid on `axis` ('X' or 'Y'), with
+  // `resolution` beside it. What Ordinates gives without smoothing.
+  static TTable FromEdges(const TTable& edges, char axis, double resolution);
+  // The values of a years table of one file (TRangeTables::Years, or the
+  // same read back): per year the occupied area in km², with `resolution`
+  // beside it. What Areas gives.
+  static TTable FromYears(const TTable& years, double resolution);
   // Adds the rows of a table from Ordinates or Areas to `summary`.
   static void AddTo(const TTable& values, TEnsembleSummary* summary);
 };

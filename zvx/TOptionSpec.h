@@ -58,8 +58,9 @@ extern const TOptionSpec kFilesFrom, kDesign, kStartYear, kResolution,
     kOccupiedAbove, kClean, kAxis, kShare, kEdgeRule, kWeighted, kYDown,
     kBurnIn, kSmooth, kEnsemble, kGroupBy, kGroupByColours, kCompleteYears,
     kOutput, kNoHeader, kPicture, kPlotWidth, kPlotHeight, kMapWidth,
-    kMapHeight, kDpi, kJobs, kQuiet, kHelp, kLevel, kTable, kRisk, kAooCell,
-    kTitle, kYear, kBaseline, kPairBy, kBy, kMeasure;
+    kMapHeight, kDpi, kJobs, kQuiet, kHelp, kLevel, kFit, kTable, kRisk,
+    kAooCell, kTitle, kYear, kBaseline, kPairBy, kBy, kMeasure, kFrom,
+    kTableGroupBy, kTableCompleteYears;
 // The pictures' own options.
 extern const TOptionSpec kPanel, kNorthArrow;
 }  // namespace zvx_option

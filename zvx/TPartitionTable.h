@@ -32,6 +32,19 @@ class TPartitionTable {
                              const TTableSettings& settings,
                              const std::string& measure);
 
+  // The same from the rates of one file (TRangeTables::Rates, or read back
+  // from a rates table) for a measure other than final_along_km, which
+  // needs the file's span: `span_first` and `span_last` are the first
+  // reported year and the last year of the file, NA when there is none.
+  static TTable FromRates(const TTable& rates, const std::string& measure,
+                          double span_first, double span_last);
+  // final_along_km from an unsmoothed edges table of one file (read back
+  // from zvx edges): per edge, along_km in the last reported year, the
+  // move from the first reported year to the last, NA unless the edge has
+  // a position in both; the very value FileMeasures gives for the edge.
+  // The table has no centre, so neither has the result.
+  static TTable FromEdges(const TTable& edges);
+
   // Adds the measures of one file (a FileMeasures table), whose factor
   // values are `values`, in the order of the factors given.
   void Add(const std::vector<std::string>& values, const TTable& measures);

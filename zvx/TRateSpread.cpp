@@ -1,8 +1,33 @@
 #include "TRateSpread.h"
 
+#include <cmath>
+#include <limits>
+#include <utility>
+#include <vector>
+
 #include "TEnsembleSummary.h"
 
 namespace {
+
+// The shares of `values` above and below 0, NaN entries left out; NaN
+// when no value is left.
+std::pair<double, double> SignShares(const std::vector<double>& values) {
+  std::size_t n = 0;
+  std::size_t positive = 0;
+  std::size_t negative = 0;
+  for (double value : values) {
+    if (std::isnan(value)) continue;
+    ++n;
+    positive += value > 0.0 ? 1 : 0;
+    negative += value < 0.0 ? 1 : 0;
+  }
+  if (n == 0) {
+    const double na = std::numeric_limits<double>::quiet_NaN();
+    return {na, na};
+  }
+  return {static_cast<double>(positive) / static_cast<double>(n),
+          static_cast<double>(negative) / static_cast<double>(n)};
+}
 
 // The measures whose spread is reported, as rates-table columns.
 const char* const kMeasures[] = {"slope", "slope_km_decade",
@@ -26,15 +51,22 @@ void TRateSpread::Add(const TTable& rates) {
 }
 
 TTable TRateSpread::Table() const {
-  TTable table = SpreadColumns(
-      {{"edge", TTable::Type::kText}, {"measure", TTable::Type::kText}});
+  std::vector<TTable::Column> columns =
+      SpreadColumns(
+          {{"edge", TTable::Type::kText}, {"measure", TTable::Type::kText}})
+          .GetColumns();
+  columns.push_back({"positive", TTable::Type::kDouble});
+  columns.push_back({"negative", TTable::Type::kDouble});
+  TTable table(columns);
   for (const auto& [series, measures] : order_) {
     for (const char* measure : kMeasures) {
-      const auto values = measures.find(measure);
-      const TSpread spread = TEnsembleSummary::Spread(
-          values == measures.end() ? std::vector<double>() : values->second);
+      const auto found = measures.find(measure);
+      const std::vector<double> values =
+          found == measures.end() ? std::vector<double>() : found->second;
+      const TSpread spread = TEnsembleSummary::Spread(values);
+      const auto [positive, negative] = SignShares(values);
       table.AddRow({series, measure, spread.n, spread.median, spread.lower,
-                    spread.upper});
+                    spread.upper, positive, negative});
     }
   }
   return table;

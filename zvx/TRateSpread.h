@@ -19,8 +19,10 @@ class TRateSpread : public TSpreadBuilder {
   // Adds one file's rates table (TRangeTables::Rates); may throw TError
   // when a column is missing.
   void Add(const TTable& rates) override;
-  // The table edge, measure, n, median, lower, upper: one row per series
-  // and measure.
+  // The table edge, measure, n, median, lower, upper, positive, negative:
+  // one row per series and measure; positive and negative are the shares of
+  // the files whose value is above and below 0 (NA values left out; NA
+  // when none is left).
   TTable Table() const override;
 
  private:

@@ -220,6 +220,9 @@ TZvxOptions TZvxOptions::Parse(const TZvxCommand& command,
       throw error.WithMessage(name + message.substr(long_name.size() - 1));
     }
     options.given.push_back(spec->name);
+    options.command_line.push_back(
+        spec->value == nullptr ? std::string(spec->name)
+                               : std::string(spec->name) + "=" + value);
   }
   CheckNeeds(groups, options);
   if (options.settings.run.weighted &&

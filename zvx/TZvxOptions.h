@@ -86,8 +86,15 @@ struct TZvxOptions {
   std::string by_text;
   std::vector<std::string> by;
   std::string measure = "slope_km_decade";
+  // partition --from: a per-file table zvx wrote (rates, or edges for
+  // final_along_km) whose rows stand for the files; empty without it.
+  std::string from;
   // The options given, by name, in the order given.
   std::vector<std::string> given;
+  // The same with their values, "--name=VALUE" or "--name", by the long
+  // name whichever way each was typed (-o FILE, --output FILE): the
+  // command line a provenance record names.
+  std::vector<std::string> command_line;
 
   // Whether option `name` (such as "--dpi") was given.
   bool Given(const std::string& name) const;

@@ -12,6 +12,7 @@
 #include "Commands.h"
 #include "TError.h"
 #include "TOutputFile.h"
+#include "TProvenanceRecord.h"
 #include "TZvxHelp.h"
 #include "TZvxOptions.h"
 
@@ -110,7 +111,14 @@ int Run(const TZvxCommand& command, const std::vector<std::string>& args,
     }
     // Before anything is opened for writing, so that nothing is truncated.
     TOutputFile::RefuseInputs(context.options, name, standard_streams);
-    return command.run(context);
+    const int status = command.run(context);
+    // A table that reached its --output file gets its provenance record;
+    // plot's and map's pictures are not merged, and have none.
+    if ((status == kZvxSuccess || status == kZvxFileFailed) && name != "plot" &&
+        name != "map") {
+      TProvenanceRecord::Write(ZELVATRIX_VERSION, name, context.options);
+    }
+    return status;
   } catch (const TError& error) {
     switch (error.GetKind()) {
       case TError::Kind::kUsage:

@@ -272,6 +272,20 @@ const TOptionSpec kLevel = {
       o->level = level;
     }};
 
+const TOptionSpec kFit = {
+    "--fit", "ar1|ols",
+    "the line fitted to each series: ar1, deviations correlated from year to "
+    "year (REML); ols, taken as independent (default ar1)",
+    [](const std::string& v, TZvxOptions* o) {
+      if (v == "ar1") {
+        o->settings.fit = TTrendFit::kAr1;
+      } else if (v == "ols") {
+        o->settings.fit = TTrendFit::kOls;
+      } else {
+        V::BadValue("--fit", v, "expected ar1 or ols");
+      }
+    }};
+
 const TOptionSpec kTable = {
     "--table", "T", "summary, curves, time or occupancy (default summary)",
     [](const std::string& v, TZvxOptions* o) {
@@ -382,5 +396,28 @@ const TOptionSpec kMeasure = {
       }
       o->measure = v;
     }};
+
+const TOptionSpec kFrom = {
+    "--from", "TABLE",
+    "instead of --design: the files' rows of a per-file table zvx wrote with "
+    "the design's factor columns (rates; edges for final_along_km)",
+    [](const std::string& v, TZvxOptions* o) {
+      if (v.empty()) V::BadValue("--from", v, "expected a file name");
+      o->from = v;
+    }};
+
+// summarise: the groups and years of the table read, whose factor columns
+// are its design's.
+const TOptionSpec kTableGroupBy = {
+    "--group-by", "COL[,COL...]",
+    "one summary per group of files with equal values in these factor "
+    "columns of TABLE, the columns first",
+    GroupBy};
+
+const TOptionSpec kTableCompleteYears = {
+    "--complete-years", nullptr,
+    "edges and years tables: only the years in which every file of the "
+    "group has a value",
+    [](const std::string&, TZvxOptions* o) { o->complete_years = true; }};
 
 }  // namespace zvx_option

@@ -7,7 +7,9 @@
 # status to DESIGN.parts.log (parallel's job log, column Exitval): 0 every
 # file was analysed; 1 some files failed (named on standard error) and the
 # table holds all the others; 2 or more, or no .out file at all, the part
-# must run again.
+# must run again. Each job first removes its part's table and provenance
+# record from an earlier run, so that a stopped job leaves no old table
+# behind for merge-parts.sh.
 #
 # Usage: parallel-parts.sh SSHLOGINFILE DESIGN.csv COMMAND [OPTIONS...]
 #
@@ -23,6 +25,8 @@ design=$2
 shift 2
 stem=${design%.csv}
 # -q quotes the command for the remote shell, options with spaces included.
+# shellcheck disable=SC2016 # expanded by the job's shell, not this one
 exec parallel -q --sshloginfile "$hosts" --workdir . --joblog "$stem.parts.log" \
-  zvx "$@" --no-header -q --design {} --output {}.out \
-  ::: "$stem".part.[0-9][0-9][0-9].csv
+  bash -c 'part=$1; shift; rm -f -- "$part.out" "$part.out.provenance" &&
+    exec zvx "$@" --no-header -q --design "$part" --output "$part.out"' \
+  zvx-part {} "$@" ::: "$stem".part.[0-9][0-9][0-9].csv

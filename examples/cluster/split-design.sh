@@ -23,11 +23,13 @@ parts=$((10#$2))
 stem=${design%.csv}
 
 rm -f "$stem".part.[0-9][0-9][0-9].csv "$stem".part.[0-9][0-9][0-9].csv.out \
-  "$stem".first-row.csv "$stem".first-row.csv.out
+  "$stem".part.[0-9][0-9][0-9].csv.out.provenance "$stem".first-row.csv \
+  "$stem".first-row.csv.out "$stem".first-row.csv.out.provenance
 
 # One record per element, read as zvx reads the table: a line ends a
 # record unless a quoted field is open; a quote opens a field only at its
-# start, and two quotes inside one stand for one. Every byte is kept.
+# start, and two quotes inside one stand for one. Every byte is kept. Blank
+# lines after the last row (LF or CRLF) are not rows, as zvx reads them.
 awk -v stem="$stem" -v parts="$parts" -v design="$design" '
   {
     record = open ? record "\n" $0 : $0
@@ -51,6 +53,7 @@ awk -v stem="$stem" -v parts="$parts" -v design="$design" '
   }
   END {
     if (open) { print "split-design.sh: " design ": a quote is not closed" > "/dev/stderr"; exit 2 }
+    while (n > 1 && (records[n - 1] == "" || records[n - 1] == "\r")) n--
     rows = n - 1
     if (rows < parts) {
       printf "split-design.sh: %s: %d rows cannot make %d parts\n", design, rows, parts > "/dev/stderr"

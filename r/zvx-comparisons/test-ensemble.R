@@ -45,6 +45,11 @@ test_that("the ensemble summaries are zvx's, per group and complete year", {
         if (complete && command == "rates") next
         for (setting in settings) {
           if (command != "edges" && !is.null(setting$smooth)) next
+          # The rates with the R package's default fit, said to both.
+          if (command == "rates") setting$fit <- "ols"
+          # zvx years refuses the options of the edges, which no yearly
+          # measure depends on.
+          if (command == "years") setting[c("share", "burn_in", "axis")] <- NULL
           options <- c(command, "--ensemble", paste0("--design=", design),
                        if (!is.null(group_by)) {
                          paste0("--group-by=", paste(group_by, collapse = ","))
@@ -100,7 +105,8 @@ test_that("the partition is zvx partition's, with its messages", {
     for (by in list("scenario", c("scenario", "gcm"), c("gcm", "scenario"))) {
       for (measure in c("slope_km_decade", "slope", "displacement_km",
                         "final_along_km")) {
-        options <- c("partition", paste0("--design=", design),
+        # The R package's default fit, said to zvx.
+        options <- c("partition", "--fit=ols", paste0("--design=", design),
                      paste0("--by=", paste(by, collapse = ",")),
                      paste0("--measure=", measure))
         want <- zvx_text(options)
@@ -124,7 +130,7 @@ test_that("the partition is zvx partition's, with its messages", {
   short <- tempfile(fileext = ".csv")
   on.exit(unlink(short))
   write.csv(rows, short, row.names = FALSE)
-  want <- zvx_text(c("partition", paste0("--design=", short),
+  want <- zvx_text(c("partition", "--fit=ols", paste0("--design=", short),
                      "--by=gcm,scenario", "--measure=slope"))
   got <- with_warnings(partition_uncertainty(short, c("gcm", "scenario"),
                                              measure = "slope"))

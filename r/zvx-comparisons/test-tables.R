@@ -48,15 +48,17 @@ cases <- list(
   list(command = "compare", args = list(occupied_above = 1, axis = "x")),
   # The rates: every series, each setting they depend on, and the level
   # of their intervals.
-  list(command = "rates", args = list()),
+  list(command = "rates", args = list(fit = "ols")),
+  list(command = "rates", args = list(fit = "ar1")),
   list(command = "rates",
        args = list(axis = "x", burn_in = 2, level = 0.9, resolution = 2,
-                   start_year = 2030)),
+                   start_year = 2030, fit = "ols")),
   list(command = "rates",
        args = list(y_down = TRUE, edge_rule = "quantile", share = 0.25,
-                   occupied_above = 1, level = 0.5)),
+                   occupied_above = 1, level = 0.5, fit = "ols")),
   list(command = "rates", args = list(weighted = TRUE, clean = 2,
-                                      share = 0.3, level = 0.999)))
+                                      share = 0.3, level = 0.999,
+                                      fit = "ar1")))
 
 functions <- list(edges = range_edges, members = edge_members,
                   years = year_measures, compare = compare_scenarios,

@@ -65,13 +65,16 @@ partition_uncertainty <- function(design, by,
                                   y_down = FALSE, resolution = NULL,
                                   edge_rule = c("centroid", "quantile"),
                                   occupied_above = 0, jobs = NULL,
-                                  on_error = c("stop", "warn")) {
+                                  on_error = c("stop", "warn"),
+                                  fit = c("ols", "ar1")) {
+  fit <- choose_one(fit, c("ols", "ar1"), "fit")
   measure <- choose_one(measure, c("slope_km_decade", "slope",
                                    "displacement_km", "final_along_km"),
                         "measure")
   settings <- table_settings(start_year, axis, share, burn_in, clean, "none",
                              NULL, weighted, y_down, resolution, edge_rule,
                              occupied_above)
+  settings$fit <- fit
   if (missing(design) || is.null(design)) {
     stop("`design` must be given: its factor columns are what the spread is shared by",
          call. = FALSE)

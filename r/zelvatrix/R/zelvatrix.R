@@ -166,10 +166,11 @@ shift_rates <- function(files = NULL, start_year = 1, axis = "y", share = 0.1,
                         occupied_above = 0, level = 0.95, jobs = NULL,
                         on_error = c("stop", "warn"), design = NULL,
                         ensemble = FALSE, group_by = NULL,
-                        complete_years = FALSE) {
+                        complete_years = FALSE, fit = c("ols", "ar1")) {
   settings <- table_settings(start_year, axis, share, burn_in, clean, "none",
                              NULL, weighted, y_down, resolution, edge_rule,
                              occupied_above)
+  settings$fit <- choose_one(fit, c("ols", "ar1"), "fit")
   if (!is_number(level) || !(level > 0 && level < 1)) {
     bad_argument("level", "a number above 0 and below 1", level)
   }
@@ -472,5 +473,6 @@ table_settings <- function(start_year, axis, share, burn_in, clean, smooth,
        share = as.double(share), burn_in = burn_in, clean = clean,
        smooth = smooth, window = window, weighted = weighted,
        y_down = y_down, resolution = resolution, edge_rule = edge_rule,
-       occupied_above = occupied_above, level = 0.95, aoo_cell = 2)
+       occupied_above = occupied_above, level = 0.95, aoo_cell = 2,
+       fit = "ols")
 }

@@ -18,7 +18,7 @@ partition_uncertainty(design, by,
                       resolution = NULL,
                       edge_rule = c("centroid", "quantile"),
                       occupied_above = 0, jobs = NULL,
-                      on_error = c("stop", "warn"))
+                      on_error = c("stop", "warn"), fit = c("ols", "ar1"))
 }
 \arguments{
   \item{design}{the design of the study: a data frame with a column
@@ -34,7 +34,7 @@ partition_uncertainty(design, by,
     positive towards the north (or east), as in \code{\link{shift_rates}}
     and \code{\link{range_edges}}.}
   \item{start_year, axis, share, burn_in, clean, weighted, y_down,
-    resolution, edge_rule, occupied_above, jobs, on_error}{as for
+    resolution, edge_rule, occupied_above, jobs, on_error, fit}{as for
     \code{\link{shift_rates}}.}
 }
 \details{

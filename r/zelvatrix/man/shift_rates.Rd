@@ -14,7 +14,7 @@ shift_rates(files = NULL, start_year = 1, axis = "y", share = 0.1,
             resolution = NULL, edge_rule = c("centroid", "quantile"),
             occupied_above = 0, level = 0.95, jobs = NULL,
             on_error = c("stop", "warn"), design = NULL, ensemble = FALSE,
-            group_by = NULL, complete_years = FALSE)
+            group_by = NULL, complete_years = FALSE, fit = c("ols", "ar1"))
 }
 \arguments{
   \item{files, start_year, axis, share, burn_in, clean, weighted, y_down,
@@ -22,6 +22,11 @@ shift_rates(files = NULL, start_year = 1, axis = "y", share = 0.1,
     \code{\link{range_edges}}. There is no smoothing: rates are fitted to
     the positions as they are.}
   \item{level}{the confidence level of the intervals, above 0 and below 1.}
+  \item{fit}{the line fitted to each series: \code{"ols"}, least squares,
+    or \code{"ar1"}, a line whose deviations are correlated from year to
+    year (AR(1), by restricted maximum likelihood, as
+    \code{nlme::gls(position ~ year, correlation = corAR1(form = ~ year))}),
+    as \command{zvx rates --fit}.}
   \item{ensemble, group_by, complete_years}{\code{ensemble = TRUE}: instead
     of the per-file table, the spread of the rates across the files, per
     group of the design's columns \code{group_by}; see

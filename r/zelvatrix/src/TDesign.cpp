@@ -9,6 +9,7 @@
 #include <sstream>
 #include <utility>
 
+#include "TCsvRecords.h"
 #include "TError.h"
 #include "TMPParser.h"
 
@@ -20,69 +21,6 @@ constexpr std::size_t kMaxDesignBytes = std::size_t{64} << 20;
 
 [[noreturn]] void Usage(const std::string& message) {
   throw TError(message, TError::Kind::kUsage);
-}
-
-// The records of an RFC 4180 table, each a list of fields. Records end at
-// LF or CRLF outside quotes; a last record without a line end counts, an
-// empty last line does not.
-std::vector<std::vector<std::string>> Records(const std::string& text,
-                                              const std::string& where) {
-  std::vector<std::vector<std::string>> records;
-  std::vector<std::string> record;
-  std::string field;
-  bool quoted = false;
-  bool field_started = false;
-  std::size_t i = 0;
-  // A byte-order mark, as spreadsheets write UTF-8, is not part of the
-  // first column's name.
-  if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) i = 3;
-  const auto end_record = [&]() {
-    record.push_back(std::move(field));
-    field.clear();
-    field_started = false;
-    records.push_back(std::move(record));
-    record.clear();
-  };
-  for (; i < text.size(); ++i) {
-    const char c = text[i];
-    if (quoted) {
-      if (c != '"') {
-        field += c;
-      } else if (i + 1 < text.size() && text[i + 1] == '"') {
-        field += '"';
-        ++i;
-      } else {
-        quoted = false;
-      }
-    } else if (c == '"' && !field_started) {
-      quoted = true;
-      field_started = true;
-    } else if (c == ',') {
-      record.push_back(std::move(field));
-      field.clear();
-      field_started = false;
-    } else if (c == '\n' ||
-               (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) {
-      if (c == '\r') ++i;
-      end_record();
-    } else {
-      field += c;
-      field_started = true;
-    }
-  }
-  if (quoted) {
-    Usage(where + ": row " + std::to_string(records.size() + 1) +
-          " has a quote that is never closed");
-  }
-  if (field_started || !record.empty()) end_record();
-  // Blank lines after the last row, as editors and hand edits leave them,
-  // hold no file; R and pandas skip them too. A blank line between rows
-  // stays a ragged row: it may be a row lost by mistake.
-  while (records.size() > 1 && records.back().size() == 1 &&
-         records.back().front().empty()) {
-    records.pop_back();
-  }
-  return records;
 }
 
 // Whether `text` is wholly a decimal number: digits with an optional point
@@ -204,7 +142,8 @@ TDesign TDesign::Load(const std::string& path) {
 
 TDesign TDesign::Parse(const std::string& text, const std::string& path) {
   const std::string where = "--design '" + path + "'";
-  const std::vector<std::vector<std::string>> records = Records(text, where);
+  const std::vector<std::vector<std::string>> records =
+      TCsvRecords::Parse(text, where, TError::Kind::kUsage);
   if (records.empty()) Usage(where + ": the design table is empty");
   const std::vector<std::string>& header = records.front();
   TDesign design;

@@ -14,6 +14,12 @@ namespace {
 
 constexpr double kNA = std::numeric_limits<double>::quiet_NaN();
 
+TTable MeasureColumns() {
+  using Type = TTable::Type;
+  return TTable(
+      {{"file", Type::kText}, {"edge", Type::kText}, {"value", Type::kDouble}});
+}
+
 }  // namespace
 
 TPartitionTable::TPartitionTable(std::vector<std::string> factors,
@@ -31,14 +37,6 @@ TTable TPartitionTable::FileMeasures(const std::string& file,
                                      const TPatches& patches,
                                      const TTableSettings& settings,
                                      const std::string& measure) {
-  const TTable rates = TRangeTables::Rates(file, patches, settings);
-  const bool final_along = measure == "final_along_km";
-  const std::size_t column =
-      rates.ColumnOf(final_along ? "displacement_km" : measure);
-  const auto& edges = rates.GetTexts(rates.ColumnOf("edge"));
-  const auto& values = rates.GetDoubles(column);
-  const auto& first = rates.GetDoubles(rates.ColumnOf("first_year"));
-  const auto& last = rates.GetDoubles(rates.ColumnOf("last_year"));
   double span_first = kNA;
   double span_last = kNA;
   // The span of every patch, as the rates have it: the first patch may hold
@@ -49,15 +47,58 @@ TTable TPartitionTable::FileMeasures(const std::string& file,
     span_first = years[burn_in];
     span_last = years.back();
   }
-  using Type = TTable::Type;
-  TTable table(
-      {{"file", Type::kText}, {"edge", Type::kText}, {"value", Type::kDouble}});
+  return FromRates(TRangeTables::Rates(file, patches, settings), measure,
+                   span_first, span_last);
+}
+
+TTable TPartitionTable::FromRates(const TTable& rates,
+                                  const std::string& measure, double span_first,
+                                  double span_last) {
+  const bool final_along = measure == "final_along_km";
+  const std::size_t column =
+      rates.ColumnOf(final_along ? "displacement_km" : measure);
+  const auto& files = rates.GetTexts(rates.ColumnOf("file"));
+  const auto& edges = rates.GetTexts(rates.ColumnOf("edge"));
+  const auto& values = rates.GetDoubles(column);
+  const auto& first = rates.GetDoubles(rates.ColumnOf("first_year"));
+  const auto& last = rates.GetDoubles(rates.ColumnOf("last_year"));
+  TTable table = MeasureColumns();
   for (std::size_t row = 0; row < rates.GetNumRows(); ++row) {
     double value = values[row];
     if (final_along && !(first[row] == span_first && last[row] == span_last)) {
       value = kNA;
     }
-    table.AddRow({file, edges[row], value});
+    table.AddRow({files[row], edges[row], value});
+  }
+  return table;
+}
+
+// The move in the last reported year is the position there minus the one
+// in the first (signed northwards), times the resolution: the same
+// subtraction and product as the rates' displacement_km, so the same bits.
+// The rates have none, NA, where their fit has none: fewer than two years
+// with a position, or an infinite position in any year; nor has the
+// measure when either end year lacks a position, where the move is NA.
+TTable TPartitionTable::FromEdges(const TTable& edges) {
+  const auto& files = edges.GetTexts(edges.ColumnOf("file"));
+  const auto& names = edges.GetTexts(edges.ColumnOf("edge"));
+  const auto& along = edges.GetDoubles(edges.ColumnOf("along_km"));
+  const auto& xs = edges.GetDoubles(edges.ColumnOf("x"));
+  const auto& ys = edges.GetDoubles(edges.ColumnOf("y"));
+  TTable table = MeasureColumns();
+  std::size_t first = 0;
+  for (std::size_t row = 0; row < edges.GetNumRows(); ++row) {
+    if (row > 0 && names[row] != names[row - 1]) first = row;
+    const bool last_of_edge =
+        row + 1 == edges.GetNumRows() || names[row + 1] != names[row];
+    if (!last_of_edge) continue;
+    const bool on_x = names[row] == "east" || names[row] == "west";
+    const auto& positions = on_x ? xs : ys;
+    bool fitted = row > first;
+    for (std::size_t r = first; r <= row && fitted; ++r) {
+      fitted = !std::isinf(positions[r]);
+    }
+    table.AddRow({files[row], names[row], fitted ? along[row] : kNA});
   }
   return table;
 }
@@ -147,7 +188,8 @@ TTable TPartitionTable::Table(const std::string& by_name,
   *unbalanced_out = !unbalanced.empty();
   if (!unbalanced.empty()) {
     notes->push_back("not every combination of " + TText::Joined(by_, ", ") +
-                     " has the same number of files (" + TText::Joined(unbalanced, ", ") +
+                     " has the same number of files (" +
+                     TText::Joined(unbalanced, ", ") +
                      "): the design is not balanced, and the shares depend "
                      "on the order of " +
                      by_name);

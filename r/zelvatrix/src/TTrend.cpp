@@ -64,6 +64,7 @@ TTrend::Fit TTrend::Estimate(const std::vector<double>& years,
   fit.n = static_cast<int64_t>(n);
   fit.slope = fit.slope_se = fit.lower = fit.upper = kNaN;
   fit.r_squared = fit.theil_sen = fit.displacement = kNaN;
+  fit.residual_acf1 = kNaN;
   if (n < 2) return fit;
   for (std::size_t i = 0; i < n; ++i) {
     if (std::isinf(t[i]) || std::isinf(p[i])) return fit;
@@ -117,10 +118,23 @@ TTrend::Fit TTrend::Estimate(const std::vector<double>& years,
 
   if (n < 3 || !(s_tt > 0.0)) return fit;
   double rss = 0.0;
+  std::vector<double> residuals(n);
+  double sum_r = 0.0;
   for (std::size_t i = 0; i < n; ++i) {
-    const double residual = (p[i] - mean_p) - fit.slope * (t[i] - mean_t);
-    rss += residual * residual;
+    residuals[i] = (p[i] - mean_p) - fit.slope * (t[i] - mean_t);
+    rss += residuals[i] * residuals[i];
+    sum_r += residuals[i];
   }
+  // Centred on their own mean (0 up to rounding), as acf() centres them.
+  const double mean_r = sum_r / static_cast<double>(n);
+  double lagged = 0.0;
+  double spread = 0.0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const double d = residuals[i] - mean_r;
+    spread += d * d;
+    if (i + 1 < n) lagged += d * (residuals[i + 1] - mean_r);
+  }
+  if (spread > 0.0) fit.residual_acf1 = lagged / spread;
   const double df = static_cast<double>(n - 2);
   fit.slope_se = std::sqrt(rss / df / s_tt);
   // From the lower tail, as R's confint does: (1 + level) / 2 rounds to 1

@@ -75,6 +75,7 @@ TTableSettings ReadSettings(SEXP list) {
     const char* axis;
     const char* smooth;
     const char* edge_rule;
+    const char* fit;
     double share, resolution, occupied_above, level, aoo_cell;
     bool weighted, y_down, has_resolution;
   } read{};
@@ -93,6 +94,7 @@ TTableSettings ReadSettings(SEXP list) {
     read.occupied_above =
         DoubleArgument(Element(list, "occupied_above"), "occupied_above");
     read.level = DoubleArgument(Element(list, "level"), "level");
+    read.fit = StringArgument(Element(list, "fit"), "fit");
     read.aoo_cell = DoubleArgument(Element(list, "aoo_cell"), "aoo_cell");
     SEXP resolution = Element(list, "resolution");
     read.has_resolution = !Rf_isNull(resolution);
@@ -123,6 +125,8 @@ TTableSettings ReadSettings(SEXP list) {
                                : TEdgeRule::kCentroid;
   settings.run.occupied_above = read.occupied_above;
   settings.level = read.level;
+  settings.fit =
+      std::strcmp(read.fit, "ar1") == 0 ? TTrendFit::kAr1 : TTrendFit::kOls;
   settings.aoo_cell_km = read.aoo_cell;
   settings.y_down = read.y_down;
   settings.has_resolution = read.has_resolution;

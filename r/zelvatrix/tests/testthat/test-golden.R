@@ -50,7 +50,11 @@ transect_edges <- data.frame(
 #          1 - 7350/7800 = 3/52; pairwise slopes 7.5, -1.25, -10,
 #          Theil-Sen -1.25; displacement -2.5.
 # The interval is slope -/+ qt(0.975, 1) * se; km per decade is map units
-# per year times 2.5 km times 10.
+# per year times 2.5 km times 10. Every series' residuals are r, -2r, r:
+# lag-1 autocorrelation (-2r^2 - 2r^2) / 6r^2 = -2/3. at_landscape_end:
+# the north's outermost patch D is occupied in years 1 and 2 (10, 20; 0 in
+# year 3), the south's A in years 1 and 3 (10, 5): 2/3 each; NA for the
+# centre. The least-squares fit (the package's default): no phi.
 transect_rates <- function() {
   q <- qt(0.975, 1)
   se <- c(sqrt(25 / 3), sqrt(100 / 3), sqrt(3675 / 144))
@@ -64,7 +68,9 @@ transect_rates <- function() {
     slope_km_decade_lower = (slope - q * se) * 25,
     slope_km_decade_upper = (slope + q * se) * 25,
     theil_sen_km_decade = c(-125, 0, -31.25),
-    displacement_km = c(-25, 0, -6.25), stringsAsFactors = FALSE)
+    displacement_km = c(-25, 0, -6.25), at_landscape_end = c(2 / 3, 2 / 3, NA),
+    fit = "ols", phi = NA_real_, residual_acf1 = -2 / 3,
+    stringsAsFactors = FALSE)
 }
 
 test_that("the edges of the transect are those worked out by hand", {
