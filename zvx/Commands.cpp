@@ -178,13 +178,14 @@ const std::vector<TZvxCommand>& ZvxCommands() {
        RunPlotCommand,
        "Writes one SVG picture to --output (required): above, the edge\n"
        "centroids' ordinate per year, one line per file and edge; below, the\n"
-       "occupied area per year. With --ensemble, per edge the median line and\n"
+       "occupied area per year (or what --panel names). With --ensemble, per\n"
+       "edge the median line and\n"
        "the band from the 2.5 % to the 97.5 % quantile across the files, the\n"
        "numbers of zvx edges --ensemble and zvx years --ensemble. A year\n"
        "without a value leaves a gap in its line. With --risk, the\n"
        "interval-risk curves of the viability results instead, one step\n"
-       "line per file (or the median and band), the quasi-extinction\n"
-       "thresholds dashed.\n",
+       "line per file (or the median and band, per group with --group-by),\n"
+       "the quasi-extinction thresholds dashed.\n",
        {{FilesGroup(),
          ReadingGroup(),
          EdgesGroup(),

@@ -244,10 +244,11 @@ void MapWriter::Choose(std::size_t count) {
     const double legend = LegendHeight(cell);
     const double room =
         (limit - FixedHeight(rows, legend)) / static_cast<double>(rows);
-    // The frame's width once its height fits the room left.
+    // The frame's width once its height fits the room left; with
+    // --height-mm the first columns that leave each frame its least height.
     const double fitted =
         figure_.height_mm > 0.0 ? cell : std::min(cell, room / shape);
-    if (fitted > best + 1e-9) {
+    if (figure_.height_mm > 0.0 || fitted > best + 1e-9) {
       best = fitted;
       l.columns = c;
       l.rows = rows;

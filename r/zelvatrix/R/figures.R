@@ -113,9 +113,10 @@ plot_map <- function(mp, members, years) {
                   drop = FALSE]
   which_edge <- first$edge[match(paste(data$year, data$patch),
                                  paste(first$year, first$patch))]
-  data$kind <- ifelse(!is.na(which_edge), paste(which_edge, "edge"),
-                      ifelse(data$population > 0, "other occupied patches",
-                             "empty patches"))
+  # An empty patch stays hollow grey even where zvx members lists it.
+  data$kind <- ifelse(data$population <= 0, "empty patches",
+                      ifelse(!is.na(which_edge), paste(which_edge, "edge"),
+                             "other occupied patches"))
   kinds <- c(paste(edges, "edge"), "other occupied patches", "empty patches")
   colours <- named(c(palette_of(length(edges)), "#999999", "#999999"), kinds)
   data$kind <- factor(data$kind, levels = kinds)
