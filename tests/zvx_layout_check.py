@@ -143,6 +143,13 @@ def fixtures():
         "map_units": ("--start-year", "2030", "--year", years(3), grid),
     }
     cases = []
+    # The lowest and a tall page --height-mm allows.
+    for height in ("50", "250"):
+        for name in ("group4", "group60", "title", "risk_ensemble", "long_names"):
+            cases.append(("plot", name + "_h" + height, 60 if height == "50" else 85,
+                          ("--height-mm", height, *plot[name])))
+    for name in ("map3", "map_tall"):
+        cases.append(("map", name + "_h100", 85, ("--height-mm", "100", *maps[name])))
     for width in WIDTHS:
         for name, args in plot.items():
             cases.append(("plot", name, width, args))
@@ -236,6 +243,7 @@ def legend_problems(label, kind, name, root):
         if key not in joined:
             problems.append("%s: the legend lost its key row %r" % (label, key))
     groups = {"group1": 1, "group4": 4, "group4_lines": 4, "group60": 60, "long_groups": 2}
+    name = name.split("_h")[0]
     if name in groups:
         shown = sum(1 for t in legend if re.search(r"\(n = \d+\)$", t))
         more = 0

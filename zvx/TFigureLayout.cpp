@@ -90,13 +90,16 @@ TFigureLayout::TFigureLayout(const Content& content)
                          kAbscissaTitle - kMargin;
     double legend_height = 0.0;
     if (legend_below_) {
-      // At most a third of the page, and what the lowest panels leave.
-      const double room =
-          std::min(height * 0.35, frame - n * kMinPanel - kLegendGap);
-      const std::size_t rows =
-          static_cast<std::size_t>(std::max(room, 0.0) / TLegendLayout::kRow);
-      legend_ = TLegendLayout(content.legend, content.legend_title,
-                              content.legend_noun, legend_width_, rows);
+      // At most a third of the page, and what the lowest panels leave;
+      // all they leave when the key rows would not be whole otherwise.
+      const double most = frame - n * kMinPanel - kLegendGap;
+      for (double room : {std::min(height * 0.35, most), most}) {
+        const std::size_t rows =
+            static_cast<std::size_t>(std::max(room, 0.0) / TLegendLayout::kRow);
+        legend_ = TLegendLayout(content.legend, content.legend_title,
+                                content.legend_noun, legend_width_, rows);
+        if (legend_.KeysWhole()) break;
+      }
       legend_height = kLegendGap + legend_.Height();
     } else {
       legend_top_ = title;

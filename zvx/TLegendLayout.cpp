@@ -107,6 +107,7 @@ TLegendLayout::TLegendLayout(const std::vector<TLegendRow>& rows,
         rest >= TTextMetrics::Width("ab\u2026c", kFont)
             ? TTextMetrics::Fit(row.text, kFont, rest) + row.suffix
             : TTextMetrics::Fit(row.text + row.suffix, kFont, room);
+    keys_whole_ = keys_whole_ && (row.item || text == row.text + row.suffix);
     placed_.push_back({shown[k], x, y, text});
   }
   height_ = top + static_cast<double>(shown.empty() ? 0 : down) * kRow;

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 // One row of a legend as the layout sees it: the width its swatches take
@@ -10,6 +11,13 @@
 // group's or a file's row) that may be left out and counted, rather than a
 // key row (line styles, median and band, thresholds) that is always kept.
 struct TLegendRow {
+  TLegendRow() = default;
+  TLegendRow(double swatch_, std::string text_, bool item_ = false,
+             std::string suffix_ = "")
+      : swatch(swatch_),
+        text(std::move(text_)),
+        item(item_),
+        suffix(std::move(suffix_)) {}
   double swatch = 0.0;
   std::string text;
   bool item = false;
@@ -61,6 +69,8 @@ class TLegendLayout {
   double Height() const { return height_; }
   // The number of items left out.
   std::size_t LeftOut() const { return left_out_; }
+  // Whether every key row is drawn whole, not shortened.
+  bool KeysWhole() const { return keys_whole_; }
   // The baseline of the first row below the box's top.
   static double FirstBaseline() { return kRow - 2.5; }
 
@@ -69,6 +79,7 @@ class TLegendLayout {
   std::vector<Placed> placed_;
   double height_ = 0.0;
   std::size_t left_out_ = 0;
+  bool keys_whole_ = true;
 };
 
 #endif  // ZELVATRIX_ZVX_TLEGENDLAYOUT_H_

@@ -155,10 +155,11 @@ void TRiskPlot::Summary(TSvgFigure* figure) const {
                ")"});
     }
   }
+  // Few rows, so that the key stays whole on a column's width.
   if (!by_group) {
     figure->legend.push_back(
         {{{TPalette::kFirstEdge, "", true}, {TPalette::kFirstEdge, "", false}},
-         "median and band"});
+         "median, band 2.5\u201397.5 %"});
     figure->legend.push_back(
         {{},
          "across n = " +
@@ -166,13 +167,11 @@ void TRiskPlot::Summary(TSvgFigure* figure) const {
              (analysed_ == 1 ? " file" : " files")});
   } else {
     figure->legend.push_back({{}, "line: median"});
+    figure->legend.push_back({{}, "band: 2.5\u201397.5 %"});
   }
-  figure->legend.push_back({{}, "band: 2.5\u201397.5 %"});
   figure->legend.push_back({{},
-                            "on 0 and " +
-                                TNumberFormat::Integer(TCurveGrid::kSteps) +
-                                " equal steps"});
-  figure->legend.push_back({{}, "up to the largest minimum"});
+                            TNumberFormat::Integer(TCurveGrid::kSteps + 1) +
+                                " points, 0 to the largest minimum"});
 }
 
 TSvgFigure TRiskPlot::Figure() const {

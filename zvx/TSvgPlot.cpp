@@ -11,6 +11,7 @@
 #include "TNumberFormat.h"
 #include "TPalette.h"
 #include "TSvgAxis.h"
+#include "TSvgSeries.h"
 #include "TSvgText.h"
 #include "TTextMetrics.h"
 
@@ -101,21 +102,6 @@ double LabelWidth(const std::vector<TSvgAxis>& axes) {
   return widest;
 }
 
-std::string StrokeOf(const std::string& colour, double width,
-                     const std::string& dash, double opacity) {
-  std::string stroke =
-      " stroke=\"" + colour + "\" stroke-width=\"" + Px(width) + "\"";
-  if (!dash.empty()) stroke += " stroke-dasharray=\"" + dash + "\"";
-  if (opacity < 1.0) stroke += " stroke-opacity=\"" + Fixed(opacity, 2) + "\"";
-  return stroke;
-}
-
-// The data-group attribute of a line or band of a group.
-std::string GroupOf(const std::string& group) {
-  if (group.empty()) return "";
-  return " data-group=\"" + TSvgText::Escape(group) + "\"";
-}
-
 class Writer {
  public:
   explicit Writer(const TSvgFigure& figure);
@@ -128,25 +114,7 @@ class Writer {
   // The abscissa's ticks and labels, thinned so that neighbours stay apart.
   void AbscissaTicks();
   void Markers(double top, bool first);
-  // Where entry i of a line or band stands on the abscissa.
-  double Abscissa(const std::vector<int64_t>& years,
-                  const std::vector<double>& at, std::size_t i) const {
-    return figure_.quantity_abscissa ? at[i] : static_cast<double>(years[i]);
-  }
-  std::size_t Count(const std::vector<int64_t>& years,
-                    const std::vector<double>& at) const {
-    return figure_.quantity_abscissa ? at.size() : years.size();
-  }
-  // Whether entry i may be drawn: a quantity abscissa may be a gap.
-  bool Placed(const std::vector<double>& at, std::size_t i) const {
-    return !figure_.quantity_abscissa || std::isfinite(at[i]);
-  }
-  std::string Place(const std::vector<int64_t>& years,
-                    const std::vector<double>& at, std::size_t begin,
-                    std::size_t end) const;
   void Panel(std::size_t index);
-  void Line(const TSvgLine& line, const TSvgAxis& axis, double top);
-  void Band(const TSvgBand& band, const TSvgAxis& axis, double top);
   void Legend();
   void Metadata();
   static TFigureLayout::Content ContentOf(
@@ -347,148 +315,6 @@ void Writer::AbscissaTicks() {
   }
 }
 
-// Splits the years into runs of consecutive entries with values: the
-// polylines of a line, the polygons of a band.
-template <typename HasValue, typename Emit>
-void ForEachRun(std::size_t count, HasValue has_value, Emit emit) {
-  std::size_t i = 0;
-  while (i < count) {
-    if (!has_value(i)) {
-      ++i;
-      continue;
-    }
-    std::size_t end = i;
-    while (end < count && has_value(end)) ++end;
-    emit(i, end);
-    i = end;
-  }
-}
-
-std::string Numbers(const std::vector<double>& values, std::size_t begin,
-                    std::size_t end) {
-  std::string text;
-  for (std::size_t i = begin; i < end; ++i) {
-    if (i > begin) text += ' ';
-    text += TNumberFormat::Shortest(values[i]);
-  }
-  return text;
-}
-
-std::string Years(const std::vector<int64_t>& years, std::size_t begin,
-                  std::size_t end) {
-  std::string text;
-  for (std::size_t i = begin; i < end; ++i) {
-    if (i > begin) text += ' ';
-    text += TNumberFormat::Integer(years[i]);
-  }
-  return text;
-}
-
-std::string Writer::Place(const std::vector<int64_t>& years,
-                          const std::vector<double>& at, std::size_t begin,
-                          std::size_t end) const {
-  if (figure_.quantity_abscissa) {
-    return " data-at=\"" + Numbers(at, begin, end) + "\"";
-  }
-  return " data-years=\"" + Years(years, begin, end) + "\"";
-}
-
-void Writer::Line(const TSvgLine& line, const TSvgAxis& axis, double top) {
-  svg_ +=
-      "<g class=\"line\" data-series=\"" + TSvgText::Escape(line.series) +
-      "\" data-file=\"" + TSvgText::Escape(line.file) + "\"" +
-      GroupOf(line.group) +
-      StrokeOf(line.colour, line.width, line.dash, line.opacity) +
-      // The dots of lone years as translucent as the line.
-      (line.opacity < 1.0 ? " fill-opacity=\"" + Fixed(line.opacity, 2) + "\""
-                          : std::string()) +
-      " fill=\"none\" stroke-linejoin=\"round\">\n";
-  const std::size_t count =
-      std::min(Count(line.years, line.at), line.values.size());
-  ForEachRun(
-      count,
-      [&](std::size_t i) {
-        return std::isfinite(line.values[i]) && Placed(line.at, i);
-      },
-      [&](std::size_t begin, std::size_t end) {
-        const std::string data = Place(line.years, line.at, begin, end) +
-                                 " data-values=\"" +
-                                 Numbers(line.values, begin, end) + "\"";
-        if (end - begin == 1) {
-          // A lone year has no segment to draw: a dot instead.
-          svg_ += "<circle cx=\"" +
-                  Px(X(Abscissa(line.years, line.at, begin))) + "\" cy=\"" +
-                  Px(Y(line.values[begin], axis, top)) + "\" r=\"" +
-                  Px(line.width * 1.5) + "\" fill=\"" + line.colour +
-                  "\" stroke=\"none\"" + data + "/>\n";
-          return;
-        }
-        svg_ += "<polyline points=\"";
-        for (std::size_t i = begin; i < end; ++i) {
-          const std::string x = Px(X(Abscissa(line.years, line.at, i)));
-          if (i > begin) svg_ += ' ';
-          if (i > begin && line.steps) {
-            svg_ += x + "," + Px(Y(line.values[i - 1], axis, top)) + " ";
-          }
-          svg_ += x + "," + Px(Y(line.values[i], axis, top));
-        }
-        svg_ += "\"" + data + "/>\n";
-      });
-  svg_ += "</g>\n";
-}
-
-void Writer::Band(const TSvgBand& band, const TSvgAxis& axis, double top) {
-  svg_ += "<g class=\"band\" data-series=\"" + TSvgText::Escape(band.series) +
-          "\"" + GroupOf(band.group) + " fill=\"" + band.colour +
-          "\" fill-opacity=\"0.2\" stroke=\"none\">\n";
-  const std::size_t count = Count(band.years, band.at);
-  ForEachRun(
-      count,
-      [&](std::size_t i) {
-        return std::isfinite(band.lower[i]) && std::isfinite(band.upper[i]) &&
-               Placed(band.at, i);
-      },
-      [&](std::size_t begin, std::size_t end) {
-        // Along the upper bound, back along the lower one; a lone year is a
-        // vertical bar one year wide (a line on a quantity abscissa).
-        const double half =
-            end - begin == 1 && !figure_.quantity_abscissa ? 0.25 : 0.0;
-        std::string points;
-        for (std::size_t i = begin; i < end; ++i) {
-          const double year = Abscissa(band.years, band.at, i);
-          if (i > begin && band.steps) {
-            points +=
-                Px(X(year)) + "," + Px(Y(band.upper[i - 1], axis, top)) + " ";
-          }
-          points += Px(X(year - (i == begin ? half : 0.0))) + "," +
-                    Px(Y(band.upper[i], axis, top)) + " ";
-          if (half > 0.0) {
-            points += Px(X(year + half)) + "," +
-                      Px(Y(band.upper[i], axis, top)) + " ";
-          }
-        }
-        for (std::size_t i = end; i-- > begin;) {
-          const double year = Abscissa(band.years, band.at, i);
-          if (half > 0.0) {
-            points += Px(X(year + half)) + "," +
-                      Px(Y(band.lower[i], axis, top)) + " ";
-          }
-          points += Px(X(year - (i == begin ? half : 0.0))) + "," +
-                    Px(Y(band.lower[i], axis, top));
-          if (i > begin && band.steps) {
-            points +=
-                " " + Px(X(year)) + "," + Px(Y(band.lower[i - 1], axis, top));
-          }
-          if (i > begin) points += ' ';
-        }
-        svg_ += "<polygon points=\"" + points + "\"" +
-                Place(band.years, band.at, begin, end) + " data-lower=\"" +
-                Numbers(band.lower, begin, end) + "\" data-upper=\"" +
-                Numbers(band.upper, begin, end) + "\"/>\n";
-      });
-  svg_ += "</g>\n";
-}
-
 void Writer::Panel(std::size_t index) {
   const TSvgPanel& panel = figure_.panels[index];
   const TSvgAxis& axis = axes_[index];
@@ -548,8 +374,12 @@ void Writer::Panel(std::size_t index) {
     Text("axis-title", (left + right) / 2.0, layout_.AbscissaTitleBaseline(),
          figure_.year_title, Layout::kAxisFont, "middle");
   }
-  for (const TSvgBand& band : panel.bands) Band(band, axis, top);
-  for (const TSvgLine& line : panel.lines) Line(line, axis, top);
+  // Lines and bands on this panel's scales; bands below the lines.
+  const TSvgSeries series(
+      figure_.quantity_abscissa, [this](double at) { return X(at); },
+      [this, &axis, top](double value) { return Y(value, axis, top); });
+  for (const TSvgBand& band : panel.bands) svg_ += series.Band(band);
+  for (const TSvgLine& line : panel.lines) svg_ += series.Line(line);
   Markers(top, index == 0);
   if (panel.lines.empty() && panel.bands.empty()) {
     Text("note", (left + right) / 2.0, middle, "no values", Layout::kAxisFont,
@@ -575,7 +405,7 @@ void Writer::Markers(double top, bool first) {
             TNumberFormat::Shortest(marker.at) + "\" x1=\"" + Px(x) +
             "\" y1=\"" + Px(top) + "\" x2=\"" + Px(x) + "\" y2=\"" +
             Px(top + layout_.PanelHeight()) + "\"" +
-            StrokeOf(marker.colour, 1.0, "3 2", 1.0) + "/>\n";
+            TSvgSeries::Stroke(marker.colour, 1.0, "3 2", 1.0) + "/>\n";
     if (!first) continue;
     const double width = TTextMetrics::Width(marker.label, Layout::kTickFont);
     const double low = layout_.PlotLeft() - 4.0;
@@ -624,7 +454,8 @@ void Writer::Legend() {
       } else {
         svg_ += "<line x1=\"" + Px(x) + "\" y1=\"" + Px(y - 2.5) + "\" x2=\"" +
                 Px(x + Layout::kSwatch) + "\" y2=\"" + Px(y - 2.5) + "\"" +
-                StrokeOf(swatch.colour, 1.5, swatch.dash, 1.0) + "/>\n";
+                TSvgSeries::Stroke(swatch.colour, 1.5, swatch.dash, 1.0) +
+                "/>\n";
       }
     }
     const double text_x = entry.swatches.empty()

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 // One line of a panel: a value per year, NaN where there is none. A run of
@@ -63,6 +64,14 @@ struct TSvgLegendEntry {
     std::string dash;  // as TSvgLine::dash
     bool band = false;
   };
+  TSvgLegendEntry() = default;
+  TSvgLegendEntry(std::vector<Swatch> swatches_, std::string text_,
+                  bool item_ = false, std::string suffix_ = "")
+      : swatches(std::move(swatches_)),
+        text(std::move(text_)),
+        item(item_),
+        suffix(std::move(suffix_)) {}
+
   std::vector<Swatch> swatches;
   std::string text;
   // One of many rows alike (a group, a file) that a legend too long for
