@@ -50,7 +50,8 @@ class TRangePlot {
   // drawn in the order taken.
   void Take(const TTable& values, std::size_t group);
   // The figure of every file taken, without title, size or metadata but
-  // the entries "ordinate", "ordinate_unit" and "area_unit".
+  // the entries "ordinate", "ordinate_unit", "area_unit" (the lower
+  // panel's unit), "panel" and "panel_reason".
   TSvgFigure Figure() const;
 
   // The folder all `files` share ("" for fewer than two), to be said once
