@@ -1,5 +1,6 @@
 #include "TVariancePartition.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -25,8 +26,13 @@ struct Design {
 // the matrix and the n p^2 work of its reduction would grow without bound.
 constexpr std::size_t kMaxCells = std::size_t{1} << 24;
 
+// Every interaction of 16 factors is 65,535 terms; of more, the list alone
+// would not fit.
+constexpr std::size_t kMostCrossed = 16;
+
 Design DummyCoding(std::size_t n,
-                   const std::vector<std::vector<std::string>>& factors) {
+                   const std::vector<std::vector<std::string>>& factors,
+                   const std::vector<TVariancePartition::Term>& terms) {
   Design design;
   design.n = n;
   // Each factor's levels by first appearance, its first level the one left
@@ -34,7 +40,6 @@ Design DummyCoding(std::size_t n,
   // other choice.
   std::vector<std::vector<std::size_t>> level_of(factors.size());
   std::vector<std::size_t> levels(factors.size(), 0);
-  design.p = 1;
   for (std::size_t f = 0; f < factors.size(); ++f) {
     std::map<std::string, std::size_t> index;
     for (const std::string& level : factors[f]) {
@@ -42,11 +47,34 @@ Design DummyCoding(std::size_t n,
       level_of[f].push_back(found->second);
     }
     levels[f] = index.size();
-    design.p += levels[f] - 1;
+  }
+  // A term has the product of its factors' levels but one as columns;
+  // counted with a guard, as a product of many factors can overflow.
+  design.p = 1;
+  std::vector<std::size_t> columns_of(terms.size(), 1);
+  for (std::size_t t = 0; t < terms.size(); ++t) {
+    if (terms[t].empty()) {
+      throw TError("a term of the model names no factor",
+                   TError::Kind::kInternal);
+    }
+    for (const std::size_t f : terms[t]) {
+      if (f >= factors.size()) {
+        throw TError("a term of the model names factor " + std::to_string(f) +
+                         " of " + std::to_string(factors.size()),
+                     TError::Kind::kInternal);
+      }
+      const std::size_t count = levels[f] - 1;
+      if (count > 0 && columns_of[t] > kMaxCells / count) {
+        columns_of[t] = kMaxCells;
+      } else {
+        columns_of[t] *= count;
+      }
+    }
+    design.p = std::min(design.p + columns_of[t], kMaxCells + 1);
   }
   if (design.p > kMaxCells / n) {
-    throw TError("the factors have " + std::to_string(design.p - 1) +
-                     " levels beyond their first over " + std::to_string(n) +
+    throw TError("the model has " + std::to_string(design.p - 1) +
+                     " columns beyond the intercept over " + std::to_string(n) +
                      " runs: too many to partition",
                  TError::Kind::kUsage);
   }
@@ -54,15 +82,27 @@ Design DummyCoding(std::size_t n,
   design.owner.assign(design.p, -1);
   for (std::size_t i = 0; i < n; ++i) design.cells[i] = 1.0;
   std::size_t column = 1;
-  for (std::size_t f = 0; f < factors.size(); ++f) {
+  for (std::size_t t = 0; t < terms.size(); ++t) {
+    // The columns of a term are the products of one dummy column of each of
+    // its factors, every combination once: run i is 1 in the column of its
+    // own levels when none of them is a first level.
     for (std::size_t i = 0; i < n; ++i) {
-      const std::size_t level = level_of[f][i];
-      if (level > 0) design.Column(column + level - 1)[i] = 1.0;
+      std::size_t offset = 0;
+      bool in_term = true;
+      for (const std::size_t f : terms[t]) {
+        const std::size_t level = level_of[f][i];
+        if (level == 0) {
+          in_term = false;
+          break;
+        }
+        offset = offset * (levels[f] - 1) + level - 1;
+      }
+      if (in_term) design.Column(column + offset)[i] = 1.0;
     }
-    for (std::size_t l = 1; l < levels[f]; ++l) {
-      design.owner[column + l - 1] = static_cast<int>(f);
+    for (std::size_t c = 0; c < columns_of[t]; ++c) {
+      design.owner[column + c] = static_cast<int>(t);
     }
-    column += levels[f] - 1;
+    column += columns_of[t];
   }
   return design;
 }
@@ -102,6 +142,41 @@ bool IsBalanced(std::size_t n,
 TVariancePartition::Result TVariancePartition::Compute(
     const std::vector<double>& responses,
     const std::vector<std::vector<std::string>>& factors) {
+  return ComputeTerms(responses, factors, Terms(factors.size(), false));
+}
+
+std::vector<TVariancePartition::Term> TVariancePartition::Terms(
+    std::size_t count, bool interactions) {
+  std::vector<Term> terms;
+  if (!interactions) {
+    for (std::size_t f = 0; f < count; ++f) terms.push_back({f});
+    return terms;
+  }
+  if (count > kMostCrossed) {
+    throw TError("every interaction of " + std::to_string(count) +
+                     " factors: more than " + std::to_string(kMostCrossed) +
+                     " cannot be crossed",
+                 TError::Kind::kUsage);
+  }
+  // R expands a * b * c as a, b, a:b, c, a:c, b:c, a:b:c (the subsets as
+  // binary numbers counting up), then orders the terms by their number of
+  // factors, keeping that order among terms of as many.
+  for (std::size_t order = 1; order <= count; ++order) {
+    for (std::size_t mask = 1; mask < (std::size_t{1} << count); ++mask) {
+      Term term;
+      for (std::size_t f = 0; f < count; ++f) {
+        if (mask & (std::size_t{1} << f)) term.push_back(f);
+      }
+      if (term.size() == order) terms.push_back(term);
+    }
+  }
+  return terms;
+}
+
+TVariancePartition::Result TVariancePartition::ComputeTerms(
+    const std::vector<double>& responses,
+    const std::vector<std::vector<std::string>>& factors,
+    const std::vector<Term>& terms) {
   const std::size_t n = responses.size();
   if (n == 0) {
     throw TError("no response to partition", TError::Kind::kInternal);
@@ -122,10 +197,10 @@ TVariancePartition::Result TVariancePartition::Compute(
     if (y != responses.front()) all_equal = false;
   }
   Result result;
-  result.factors.resize(factors.size());
+  result.factors.resize(terms.size());
   result.balanced = IsBalanced(n, factors);
 
-  Design design = DummyCoding(n, factors);
+  Design design = DummyCoding(n, factors, terms);
   // The intercept absorbs any constant: centred measures leave the
   // rounding of a large common offset (positions of 1e6 km) out of the
   // small effects.

@@ -199,6 +199,100 @@ TEST(TVariancePartitionTest, SequentialSumsAreTheDropsOfTheNestedModels) {
   }
 }
 
+// The cells of the factors `which` of `factors`: one factor whose level is
+// the combination of theirs. Its dummy columns span what a term crossing
+// them and all its margins span.
+Levels Cells(const std::vector<Levels>& factors,
+             const std::vector<std::size_t>& which) {
+  Levels cells(factors[0].size());
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    for (const std::size_t f : which) cells[i] += factors[f][i] + "|";
+  }
+  return cells;
+}
+
+TEST(TVariancePartitionTest, TermsInROrder) {
+  using Terms = std::vector<TVariancePartition::Term>;
+  EXPECT_EQ(TVariancePartition::Terms(3, false), (Terms{{0}, {1}, {2}}));
+  EXPECT_EQ(TVariancePartition::Terms(2, true), (Terms{{0}, {1}, {0, 1}}));
+  // R's y ~ a * b * c * d: a b c d, a:b a:c b:c a:d b:d c:d, a:b:c a:b:d
+  // a:c:d b:c:d, a:b:c:d.
+  EXPECT_EQ(TVariancePartition::Terms(4, true), (Terms{{0},
+                                                       {1},
+                                                       {2},
+                                                       {3},
+                                                       {0, 1},
+                                                       {0, 2},
+                                                       {1, 2},
+                                                       {0, 3},
+                                                       {1, 3},
+                                                       {2, 3},
+                                                       {0, 1, 2},
+                                                       {0, 1, 3},
+                                                       {0, 2, 3},
+                                                       {1, 2, 3},
+                                                       {0, 1, 2, 3}}));
+  EXPECT_TRUE(TVariancePartition::Terms(0, true).empty());
+  try {
+    TVariancePartition::Terms(17, true);
+    ADD_FAILURE() << "17 factors crossed";
+  } catch (const TError& error) {
+    EXPECT_EQ(error.GetKind(), TError::Kind::kUsage);
+  }
+}
+
+TEST(TVariancePartitionTest, InteractionsAreTheDropsToTheCellModels) {
+  // Each interaction's sequential sum is the drop in the residual from
+  // the model of the terms before it to that model with the term's cells:
+  // for a * b * c, a:b is RSS(a + b + c) - RSS(ab + c), a:c is RSS(ab + c)
+  // - RSS(ab + ac), b:c RSS(ab + ac) - RSS(ab + ac + bc), a:b:c
+  // RSS(ab + ac + bc) - RSS(abc), in the cells' dummy codings.
+  struct Case {
+    const char* name;
+    std::vector<double> y;
+    std::vector<Levels> factors;
+    std::vector<int64_t> df;  // per term, then the residual
+  };
+  const Case cases[] = {
+      // Two by three, unequal replication, one cell (b, w) empty: the
+      // interaction loses a df.
+      {"two factors",
+       {3, 5.5, 4, 9, 1, 2.25, 7, 8.5, 6, 10, 12},
+       {{"a", "a", "a", "a", "a", "b", "b", "b", "b", "a", "b"},
+        {"u", "u", "v", "w", "w", "u", "v", "v", "u", "v", "v"}},
+       {1, 2, 1, 6}},
+      // Three factors, two levels each, a cell empty and one doubled.
+      {"three factors",
+       {1, 4, 2.5, 8, 3, 7, 6.5, 2, 9, 5},
+       {{"p", "p", "p", "p", "q", "q", "q", "q", "p", "q"},
+        {"x", "x", "y", "y", "x", "x", "y", "y", "x", "y"},
+        {"m", "n", "m", "n", "m", "n", "m", "m", "m", "m"}},
+       {1, 1, 1, 1, 1, 1, 0, 3}},
+  };
+  for (const Case& c : cases) {
+    const std::size_t count = c.factors.size();
+    const auto terms = TVariancePartition::Terms(count, true);
+    const auto result = TVariancePartition::ComputeTerms(c.y, c.factors, terms);
+    ASSERT_EQ(result.factors.size(), terms.size());
+    // The models in turn: the main effects one by one, then each
+    // interaction's cells added.
+    std::vector<Levels> model;
+    long double before = NormalEquationsRss(c.y, {});
+    for (std::size_t t = 0; t < terms.size(); ++t) {
+      model.push_back(terms[t].size() == 1 ? c.factors[terms[t][0]]
+                                           : Cells(c.factors, terms[t]));
+      const long double after = NormalEquationsRss(c.y, model);
+      ExpectRelativelyNear(result.factors[t].sum_sq, before - after,
+                           std::string(c.name) + " term " + std::to_string(t));
+      EXPECT_EQ(result.factors[t].df, c.df[t]) << c.name << " term " << t;
+      before = after;
+    }
+    ExpectRelativelyNear(result.residual.sum_sq, before,
+                         std::string(c.name) + " residual");
+    EXPECT_EQ(result.residual.df, c.df.back()) << c.name;
+  }
+}
+
 TEST(TVariancePartitionTest, DegenerateDesigns) {
   // Every measure equal: nothing to share out, shares NaN (not 0/0 from
   // rounding dust); also for 0.1, whose mean over three is not 0.1.

@@ -127,6 +127,117 @@ TEST(ZvxPartitionTest, TheTwoByTwoByTwoDesign) {
   }
 }
 
+TEST(ZvxPartitionTest, TheInteractionOfTheTwoByTwo) {
+  // partition_design.csv, one file per cell, north slopes A g1 10, A g2 14,
+  // B g1 12, B g2 20 (--fit ols: two years). The main effects are those of
+  // partition_slope.csv, 16 and 36 of 56. The interaction is the cells'
+  // departure from additivity, the contrast 10 - 14 - 12 + 20 = 4 over its
+  // four cells: 4^2 / 4 = 4, one df, the residual of the main-effects model;
+  // with one file per cell nothing is left: residual 0 on 0 df. The south
+  // does not move (shares NA); the centre moves half as far, a quarter of
+  // each sum.
+  char* previous = ::getcwd(nullptr, 0);
+  ASSERT_EQ(::chdir(kData.c_str()), 0);
+  const RunResult result = RunZvxInProcess(
+      {"partition", "-q", "--fit", "ols", "--design", "partition_design.csv",
+       "--by", "scenario,gcm", "--measure", "slope", "--interactions"});
+  ASSERT_EQ(::chdir(previous), 0);
+  ::free(previous);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out,
+            "edge,source,df,sum_sq,share\n"
+            "north,scenario,1,16,0.2857142857142857\n"
+            "north,gcm,1,36,0.6428571428571429\n"
+            "north,scenario:gcm,1,4,0.07142857142857142\n"
+            "north,residual,0,0,0\n"
+            "south,scenario,1,0,NA\n"
+            "south,gcm,1,0,NA\n"
+            "south,scenario:gcm,1,0,NA\n"
+            "south,residual,0,0,NA\n"
+            "centre,scenario,1,4,0.2857142857142857\n"
+            "centre,gcm,1,9,0.6428571428571429\n"
+            "centre,scenario:gcm,1,1,0.07142857142857142\n"
+            "centre,residual,0,0,0\n");
+}
+
+TEST(ZvxPartitionTest, OverTheYears) {
+  // design/design.csv: the north edge of file k is at k x year, so it has
+  // moved k (t - 1) along by year t: k is 7, 5, 3, 1, 8, 6, 4, 2 for
+  // B g2 1, B g1 1, A g2 1, A g1 1, B g2 2, B g1 2, A g2 2, A g1 2. A_g1_2
+  // has no edge in year 2 and B_g2_2 no year 4: only years 1 and 3 count,
+  // said on standard error. Year 1: every move 0, sums 0, shares NA. Year
+  // 3: moves 2k, mean 9; scenario means B 13, A 5: 8 x 4^2 = 128; gcm means
+  // g2 11, g1 7: 8 x 2^2 = 32; the cell means 15, 11, 7, 3 are additive
+  // (9 +- 4 +- 2): interaction 0, to rounding; the replicates lie 1 either
+  // side of their cell's mean: residual 8 on 8 - 4 = 4 df; total of the
+  // squared deviations 25 + 49 + 1 + 9 + 9 + 1 + 49 + 25 = 168. The last
+  // digits are the rounding of the reflections. The south stays at 0.
+  const std::string north3 =
+      "north,3,scenario,1,128.00000000000003,0.7619047619047621\n"
+      "north,3,gcm,1,31.999999999999986,0.19047619047619038\n";
+  const std::string expected =
+      "edge,year,source,df,sum_sq,share\n"
+      "north,1,scenario,1,0,NA\n"
+      "north,1,gcm,1,0,NA\n"
+      "north,1,scenario:gcm,1,0,NA\n"
+      "north,1,residual,4,0,NA\n" +
+      north3 +
+      "north,3,scenario:gcm,1,4.437342591868191e-31,2.6412753523024947e-33\n"
+      "north,3,residual,4,8.000000000000005,0.04761904761904765\n"
+      "south,1,scenario,1,0,NA\n"
+      "south,1,gcm,1,0,NA\n"
+      "south,1,scenario:gcm,1,0,NA\n"
+      "south,1,residual,4,0,NA\n"
+      "south,3,scenario,1,0,NA\n"
+      "south,3,gcm,1,0,NA\n"
+      "south,3,scenario:gcm,1,0,NA\n"
+      "south,3,residual,4,0,NA\n";
+  const std::string notes =
+      "zvx partition: north: 2 years in which some file has no finite along "
+      "left out (2, 4)\n"
+      "zvx partition: south: 2 years in which some file has no finite along "
+      "left out (2, 4)\n";
+  char* previous = ::getcwd(nullptr, 0);
+  ASSERT_EQ(::chdir(kData.c_str()), 0);
+  const std::string edges =
+      (fs::path(testing::TempDir()) / "partition-over-years-edges.csv")
+          .string();
+  const RunResult written = RunZvxInProcess(
+      {"edges", "-q", "--design", "design/design.csv", "--output", edges});
+  for (const char* jobs : {"1", "3"}) {
+    const RunResult result = RunZvxInProcess(
+        {"partition", "-q", "--jobs", jobs, "--design", "design/design.csv",
+         "--by", "scenario,gcm", "--over-years", "--interactions", "--measure",
+         "along"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, notes);
+    EXPECT_EQ(result.out, expected) << jobs;
+  }
+  // Without interactions, the residual takes their sum and df; along_km,
+  // the default, is along at 1 km per map unit.
+  const RunResult main_effects =
+      RunZvxInProcess({"partition", "-q", "--design", "design/design.csv",
+                       "--by", "scenario,gcm", "--over-years"});
+  ASSERT_EQ(::chdir(previous), 0);
+  ::free(previous);
+  EXPECT_EQ(main_effects.status, 0);
+  EXPECT_NE(
+      main_effects.out.find(north3 + "north,3,residual,5,8.000000000000005,"),
+      std::string::npos)
+      << main_effects.out;
+  EXPECT_NE(main_effects.err.find("no finite along_km left out (2, 4)"),
+            std::string::npos);
+  // The same from the edges table the files gave, byte for byte.
+  ASSERT_EQ(written.status, 0) << written.err;
+  const RunResult from = RunZvxInProcess(
+      {"partition", "-q", "--from", edges, "--by", "scenario,gcm",
+       "--over-years", "--interactions", "--measure", "along"});
+  EXPECT_EQ(from.status, 0);
+  EXPECT_EQ(from.err, notes);
+  EXPECT_EQ(from.out, expected);
+}
+
 TEST(ZvxPartitionTest, FilesWithoutAMeasure) {
   const std::string bg2 = "partition_b_g2.mp";
   // A third, empty year: displacement_km still spans years 1 and 2, but
@@ -230,7 +341,20 @@ TEST(ZvxPartitionTest, WrongCommandLinesAreUsageErrors) {
       {{"partition", "--design", design, "--by", "gcm", "--measure",
         "theil_sen_km_decade"},
        "--measure 'theil_sen_km_decade': expected slope_km_decade, slope, "
-       "displacement_km or final_along_km"},
+       "displacement_km, final_along_km, along_km or along"},
+      {{"partition", "--design", design, "--by", "gcm", "--measure", "along"},
+       "--measure along is the move in each year: it needs --over-years"},
+      {{"partition", "--design", design, "--by", "gcm", "--over-years",
+        "--measure", "slope"},
+       "--measure slope is a rate, one per file: --over-years partitions "
+       "the edge's move in each year, --measure along_km or along"},
+      {{"partition", "--design", design, "--by", "gcm", "--over-years", "--fit",
+        "ols"},
+       "option '--fit' chooses the line fitted to each series: --over-years "
+       "partitions the positions themselves"},
+      {{"partition", "--from", design, "--by", "gcm", "--over-years",
+        "--resolution", "2"},
+       "option '--resolution' is not available for zvx partition --from"},
       {{"partition", "--design", design, "--by", "gcm", "--smooth", "sma:3"},
        "option '--smooth' is not available for zvx partition"},
       {{"partition", "--design", design, "--by", "gcm", "--ensemble"},

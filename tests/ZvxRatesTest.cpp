@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -272,6 +273,53 @@ TEST(ZvxRatesTest, RealFilesAgreeWithASimpleReference) {
     }
   }
   EXPECT_EQ(checked, 15);
+}
+
+TEST(ZvxRatesTest, AtLandscapeEndByEdgeRule) {
+  // quantile.mp (tests/data/zvx/README.md) with E given 1 in year 1 (total
+  // 17): A (y 0) 4, B and C (y 10) 6 + 2, D (y 20) 4, E (y 40) 1; year 2 E
+  // alone (5); year 3 nobody, so each series has years 1 and 2. The
+  // outermost patches are E (north, y 40) and A (south, y 0).
+  // Quantile rule, share 0.125: the north's level 0.875 lies between the
+  // cumulative shares 12/17 at y 10 and 16/17 at y 20, so the edge is
+  // inside, short of E's 40; in year 2 it is E's 40: 1/2. The south's level
+  // 0.125 is within A's first step, 4/17: the edge is 0, A's position, in
+  // year 1; 40 in year 2: 1/2.
+  // Centroid rule, same share (2.125 of 17): the north's walk starts at E,
+  // occupied in both years: 1. The south's starts at A, empty in year 2:
+  // 1/2. The centre has no end: NA.
+  std::ifstream in(DataPath("quantile.mp"), std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  std::string content = text.str();
+  const auto replace = [&](const std::string& from, const std::string& to) {
+    const std::size_t at = content.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    content.replace(at, from.size(), to);
+  };
+  replace("Pop. ALL\n16 0 0 0", "Pop. ALL\n17 0 0 0");
+  replace("Pop. 5\n0 0 0 0", "Pop. 5\n1 0 0 0");
+  const std::string file = testing::TempDir() + "/landscape_end.mp";
+  std::ofstream(file, std::ios::binary) << content;
+  const struct {
+    const char* rule;
+    std::vector<std::string> expected;  // north, south, centre
+  } cases[] = {
+      {"quantile", {"0.5", "0.5", "NA"}},
+      {"centroid", {"1", "0.5", "NA"}},
+  };
+  for (const auto& c : cases) {
+    const RunResult result =
+        Zvx({"rates", "-q", "--edge-rule", c.rule, "--share", "0.125", file});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::vector<Row> rows = Parse(result.out);
+    ASSERT_EQ(rows.size(), 3u);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      EXPECT_EQ(rows[i].at("years"), "2") << c.rule;
+      EXPECT_EQ(rows[i].at("at_landscape_end"), c.expected[i])
+          << c.rule << " " << rows[i].at("edge");
+    }
+  }
 }
 
 TEST(ZvxRatesTest, OptionsThatDoNotFitAreUsageErrors) {

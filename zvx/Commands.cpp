@@ -154,6 +154,33 @@ const std::vector<TZvxCommand>& ZvxCommands() {
          TableGroup(),
          RunGroup()},
         {{"--complete-years", kNoYears}}}},
+      {"redlist",
+       "the IUCN Red List criteria A to E applied to every run",
+       "[options] --generation-length G FILE...",
+       RunRedlistCommand,
+       "--table summary (default): one row per file, file,category,criteria:\n"
+       "the highest category met (CR, EN, VU; LC/NT when none; NA when every\n"
+       "criterion is NA) and the IUCN string of the criteria met.\n"
+       "--table criteria: one row per file and criterion (A2, A3, A4, B1, B2,\n"
+       "C1, C2, D, D2, E), criterion,value,unit,window_start,window_end,\n"
+       "category,code,note. N is the total abundance times --mature-share;\n"
+       "a window the file does not cover is NA, never a shorter one; B needs\n"
+       "the resolution; E reads the file's \"Time to cross\" from its first\n"
+       "simulated year. With --ensemble, per group n, the share of files in\n"
+       "each category and the median, lower and upper category (R's\n"
+       "quantile type 1 at 0.5, 0.025, 0.975 on LC/NT < VU < EN < CR, NA\n"
+       "left out).\n"
+       "With --design and --group-by COL[,COL...], one summary per group of\n"
+       "files, its columns first, groups in the order of the design.\n",
+       {{FilesGroup(),
+         ReadingGroup(),
+         {"The assessment",
+          {&o::kGenerationLength, &o::kAssessmentYear, &o::kMatureShare,
+           &o::kLocations, &o::kFragmented, &o::kAooCell, &o::kRedlistTable}},
+         YearlessEnsembleGroup(),
+         TableGroup(),
+         RunGroup()},
+        {{"--complete-years", "its --ensemble table has no years"}}}},
       {"compare",
        "every FILE's edges against those of a BASELINE scenario",
        "[options] BASELINE FILE...\n"
@@ -212,14 +239,26 @@ const std::vector<TZvxCommand>& ZvxCommands() {
        "not balanced, whose shares depend on the order of --by. The km\n"
        "measures need the resolution: a file without one fails (give\n"
        "--resolution, or --measure slope).\n"
+       "--interactions: the model is R's measure ~ f1 * f2 * ...: after the\n"
+       "factors, each interaction (f1:f2, f1:f3, f2:f3, f1:f2:f3, ...: by\n"
+       "the number of factors, then in R's order), its sequential sum of\n"
+       "squares; the residual is then the spread within the cells.\n"
+       "--over-years: per edge and calendar year, the partition of the\n"
+       "files' move along the axis that year (--measure along_km, the\n"
+       "default, or along; unsmoothed): columns edge,year, then the others.\n"
+       "Only the years in which every file has a value; the years left out\n"
+       "are named on standard error.\n"
        "--from TABLE instead of --design: the files' rows of a per-file\n"
        "table zvx wrote with its design's factor columns, a rates table (an\n"
        "edges table written without --smooth for final_along_km, whose\n"
        "partition then has the two edges only: the edges table has no\n"
-       "centre); the same partition as over the files, byte for byte. It\n"
-       "takes only --by, --measure and the output and running options.\n",
+       "centre); with --over-years, an edges table written without\n"
+       "--smooth. The same partition as over the files, byte for byte. It\n"
+       "takes only --by, --measure, --interactions, --over-years and the\n"
+       "output and running options.\n",
        {{{"Options of zvx partition",
-          {&o::kDesign, &o::kFrom, &o::kBy, &o::kMeasure, &o::kFit}},
+          {&o::kDesign, &o::kFrom, &o::kBy, &o::kMeasure, &o::kInteractions,
+           &o::kOverYears, &o::kFit}},
          ReadingGroup(),
          EdgesGroup(),
          BurnInGroup(),

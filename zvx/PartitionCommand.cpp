@@ -50,6 +50,32 @@ void CheckFactorColumns(const TZvxOptions& options,
   }
 }
 
+// The measures of --over-years are positions, those without it rates:
+// each refused with the other, and --fit with the positions, which are not
+// fitted. Sets along_km, the default over the years, when no --measure was
+// given.
+void CheckMeasure(TZvxOptions& options) {
+  const bool along =
+      options.measure == "along_km" || options.measure == "along";
+  if (options.over_years) {
+    if (!options.Given("--measure")) {
+      options.measure = "along_km";
+    } else if (!along) {
+      Usage("--measure " + options.measure +
+            " is a rate, one per file: --over-years partitions the edge's "
+            "move in each year, --measure along_km or along");
+    }
+    if (options.Given("--fit")) {
+      Usage(
+          "option '--fit' chooses the line fitted to each series: "
+          "--over-years partitions the positions themselves, fitting none");
+    }
+  } else if (along) {
+    Usage("--measure " + options.measure +
+          " is the move in each year: it needs --over-years");
+  }
+}
+
 // Partitions with the measures `analyse` gives each of `files` (into
 // `values_of`, their factor values), and writes the table.
 int Partition(
@@ -59,10 +85,15 @@ int Partition(
     const std::function<const std::vector<std::string>&(const TTable&)>&
         values_of) {
   const TZvxOptions& options = context.options;
-  TPartitionTable partition(factors, options.by, options.measure);
-  // Every row of a file's measures names that file.
+  TPartitionTable partition(factors, options.by, options.measure,
+                            options.interactions, options.over_years);
+  // Every row of a file's measures names that file. A file without rows
+  // still counts: over the years, no year then has every file's value.
   const auto take = [&](const TTable& measures) {
-    if (measures.GetNumRows() == 0) return;
+    if (measures.GetNumRows() == 0) {
+      partition.Add({}, measures);
+      return;
+    }
     partition.Add(values_of(measures), measures);
   };
   // Written after the run's own lines, so that they never cut a progress
@@ -97,6 +128,7 @@ int PartitionFrom(TCommandContext& context) {
   // it: an option that would shape them again would be silently ignored.
   for (const std::string& name : options.given) {
     if (name != "--from" && name != "--by" && name != "--measure" &&
+        name != "--interactions" && name != "--over-years" &&
         name != "--output" && name != "--no-header" && name != "--jobs" &&
         name != "--quiet") {
       Usage("option '" + name +
@@ -107,21 +139,24 @@ int PartitionFrom(TCommandContext& context) {
   const auto table =
       std::make_shared<const TFileTable>(TFileTable::Load(options.from));
   const std::string& measure = options.measure;
+  const bool over_years = options.over_years;
   const bool final_along = measure == "final_along_km";
+  const bool from_edges = final_along || over_years;
   const TFileTable::Kind wanted =
-      final_along ? TFileTable::Kind::kEdges : TFileTable::Kind::kRates;
+      from_edges ? TFileTable::Kind::kEdges : TFileTable::Kind::kRates;
   if (table->GetKind() != wanted) {
     throw TError(
         "--from '" + options.from + "': a table of zvx " + table->Describe() +
             "; --measure " + measure + " is read from a table of zvx " +
-            (final_along ? "edges (the move in the last reported year, which "
-                           "a rates table does not hold)"
-                         : "rates"),
+            (over_years    ? "edges (the positions of every year)"
+             : final_along ? "edges (the move in the last reported year, which "
+                             "a rates table does not hold)"
+                           : "rates"),
         TError::Kind::kUsage);
   }
   CheckFactorColumns(options, table->Factors(),
                      "--from '" + options.from + "'");
-  if (final_along && !table->Files().empty()) {
+  if (from_edges && !table->Files().empty()) {
     // The moves of a smoothed table are smoothed, and its span may be cut.
     for (const TFileTable::File& file : table->Files()) {
       const TTable& rows = file.rows;
@@ -144,9 +179,8 @@ int PartitionFrom(TCommandContext& context) {
                               : along[row] == move || along[row] == -move;
         if (!same) {
           throw TError("--from '" + options.from + "': the rows of " +
-                           file.name +
-                           " were smoothed (zvx edges --smooth); "
-                           "final_along_km is the unsmoothed move",
+                           file.name + " were smoothed (zvx edges --smooth); " +
+                           measure + " is the unsmoothed move",
                        TError::Kind::kUsage);
         }
       }
@@ -158,8 +192,12 @@ int PartitionFrom(TCommandContext& context) {
   }
   // The measures name the file by its index, so that a file named twice
   // keeps its own factors.
-  const auto analyse = [table, measure, final_along](const std::string& index) {
+  const auto analyse = [table, measure, final_along,
+                        over_years](const std::string& index) {
     const TTable& rows = table->Files()[std::stoul(index)].rows;
+    if (over_years) {
+      return TPartitionTable::YearMeasuresFromEdges(rows, measure);
+    }
     TTable measures = final_along
                           ? TPartitionTable::FromEdges(rows)
                           : TPartitionTable::FromRates(rows, measure, 0.0, 0.0);
@@ -188,6 +226,7 @@ int RunPartitionCommand(TCommandContext& context) {
         "zvx partition needs --by COL[,COL...]: the factors to share the "
         "variance among");
   }
+  CheckMeasure(context.options);
   if (!options.from.empty()) {
     if (options.design != nullptr) {
       Usage(
@@ -201,18 +240,23 @@ int RunPartitionCommand(TCommandContext& context) {
   const TDesign& design = *options.design;
   const TTableSettings settings = options.settings;
   const std::string& measure = options.measure;
-  const bool in_km = measure != "slope";
+  const bool in_km = measure != "slope" && measure != "along";
+  const bool over_years = options.over_years;
   const auto analyse = [&](const std::string& file) {
     // Not counted among the files without a resolution: a km measure
-    // fails the file instead, and slope needs none.
+    // fails the file instead, and slope and along need none.
     const auto patches = TRangeTables::Prepare(
         file, TEnsembleCommand::SettingsFor(context, file),
-        TRangeTables::Use::kCompare);
+        over_years ? TRangeTables::Use::kEdges : TRangeTables::Use::kCompare);
     if (in_km && !patches->IsResolutionKnown()) {
       throw TError(file + ": no resolution line, so its " + measure +
                        " is unknown; give the kilometres per map unit with "
-                       "--resolution KM, or partition --measure slope",
+                       "--resolution KM, or partition --measure " +
+                       (over_years ? "along" : "slope"),
                    TError::Kind::kInput);
+    }
+    if (over_years) {
+      return TPartitionTable::YearMeasures(file, *patches, settings, measure);
     }
     return TPartitionTable::FileMeasures(file, *patches, settings, measure);
   };

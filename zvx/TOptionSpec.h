@@ -59,8 +59,9 @@ extern const TOptionSpec kFilesFrom, kDesign, kStartYear, kResolution,
     kBurnIn, kSmooth, kEnsemble, kGroupBy, kGroupByColours, kCompleteYears,
     kOutput, kNoHeader, kPicture, kPlotWidth, kPlotHeight, kMapWidth,
     kMapHeight, kDpi, kJobs, kQuiet, kHelp, kLevel, kFit, kTable, kRisk,
-    kAooCell, kTitle, kYear, kBaseline, kPairBy, kBy, kMeasure, kFrom,
-    kTableGroupBy, kTableCompleteYears;
+    kAooCell, kTitle, kYear, kBaseline, kPairBy, kBy, kMeasure, kInteractions,
+    kOverYears, kFrom, kTableGroupBy, kTableCompleteYears, kGenerationLength,
+    kAssessmentYear, kMatureShare, kLocations, kFragmented, kRedlistTable;
 // The pictures' own options.
 extern const TOptionSpec kPanel, kNorthArrow;
 }  // namespace zvx_option

@@ -12,6 +12,7 @@
 #include "TGroups.h"
 #include "TOptionSpec.h"
 #include "TRangeTables.h"
+#include "TRedlistCriteria.h"
 
 struct TZvxCommand;
 
@@ -44,6 +45,9 @@ struct TZvxOptions {
   double level = 0.95;
   // Which table of the viability results risk writes.
   std::string risk_table = "summary";
+  // redlist: what the assessor gives beyond the files, and which table.
+  TRedlistSettings redlist;
+  std::string redlist_table = "summary";
   // plot draws the interval-risk curves of the viability results instead
   // of the edges and the area.
   bool risk_plot = false;
@@ -82,10 +86,15 @@ struct TZvxOptions {
   std::string pair_by_text;
   std::vector<std::string> pair_by;
   // partition: the --by factor columns as typed and split, and the measure
-  // partitioned (a column of the rates table, or final_along_km).
+  // partitioned (a column of the rates table, or final_along_km; along or
+  // along_km over the years).
   std::string by_text;
   std::vector<std::string> by;
   std::string measure = "slope_km_decade";
+  // partition: every interaction of the --by factors in the model, and one
+  // partition per edge and calendar year of its positions.
+  bool interactions = false;
+  bool over_years = false;
   // partition --from: a per-file table zvx wrote (rates, or edges for
   // final_along_km) whose rows stand for the files; empty without it.
   std::string from;

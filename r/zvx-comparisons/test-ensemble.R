@@ -45,7 +45,8 @@ test_that("the ensemble summaries are zvx's, per group and complete year", {
         if (complete && command == "rates") next
         for (setting in settings) {
           if (command != "edges" && !is.null(setting$smooth)) next
-          # The rates with the R package's default fit, said to both.
+          # The rates with the least-squares fit, which the study's four
+          # years allow, said to both.
           if (command == "rates") setting$fit <- "ols"
           # zvx years refuses the options of the edges, which no yearly
           # measure depends on.
@@ -105,13 +106,15 @@ test_that("the partition is zvx partition's, with its messages", {
     for (by in list("scenario", c("scenario", "gcm"), c("gcm", "scenario"))) {
       for (measure in c("slope_km_decade", "slope", "displacement_km",
                         "final_along_km")) {
-        # The R package's default fit, said to zvx.
+        # The least-squares fit, which two and four years allow, said to
+        # both.
         options <- c("partition", "--fit=ols", paste0("--design=", design),
                      paste0("--by=", paste(by, collapse = ",")),
                      paste0("--measure=", measure))
         want <- zvx_text(options)
         got <- with_warnings(partition_uncertainty(design, by,
-                                                   measure = measure))
+                                                   measure = measure,
+                                                   fit = "ols"))
         label <- paste(options, collapse = " ")
         expect_identical(as_text(got$value), want$table, label = label)
         # zvx's lines without its "zvx partition: ", and R's argument for
@@ -133,12 +136,66 @@ test_that("the partition is zvx partition's, with its messages", {
   want <- zvx_text(c("partition", "--fit=ols", paste0("--design=", short),
                      "--by=gcm,scenario", "--measure=slope"))
   got <- with_warnings(partition_uncertainty(short, c("gcm", "scenario"),
-                                             measure = "slope"))
+                                             measure = "slope", fit = "ols"))
   expect_identical(as_text(got$value), want$table)
   expect_match(want$messages, "not balanced")
   expect_identical(got$messages,
                    gsub("--by", "`by`", sub("^zvx partition: ", "",
                                             want$messages), fixed = TRUE))
+})
+
+test_that("the partition with interactions and over the years is zvx's", {
+  designs <- list(design_fixture("partition_design.csv"),
+                  design_fixture("design", "design.csv"))
+  # The real files as a design of two made-up factors: the AR(1) fit, the
+  # default of both, has years enough there.
+  real <- real_files()
+  real <- real[!grepl("noresults", real)]
+  if (length(real) >= 4L) {
+    frame <- data.frame(file = real,
+                        scenario = rep_len(c("A", "B"), length(real)),
+                        gcm = rep_len(c("g1", "g1", "g2"), length(real)))
+    path <- tempfile(fileext = ".csv")
+    on.exit(unlink(path))
+    write.csv(frame, path, row.names = FALSE)
+    designs <- c(designs, path)
+  }
+  compared <- 0L
+  for (design in designs) {
+    cases <- list(
+      list(options = c("--interactions", "--measure=slope", "--fit=ols"),
+           args = list(interactions = TRUE, measure = "slope", fit = "ols")),
+      list(options = "--interactions", args = list(interactions = TRUE)),
+      list(options = "--over-years", args = list(over_years = TRUE)),
+      list(options = c("--over-years", "--interactions", "--measure=along"),
+           args = list(over_years = TRUE, interactions = TRUE,
+                       measure = "along")))
+    # The real files have no resolution line.
+    resolution <- if (length(designs) == 3L && identical(design, designs[[3]])) 2 else NULL
+    for (case in cases) {
+      by <- c("scenario", "gcm")
+      case$args$resolution <- resolution
+      options <- c("partition", paste0("--design=", design),
+                   "--by=scenario,gcm", case$options,
+                   if (!is.null(resolution)) "--resolution=2")
+      want <- zvx_text(options)
+      got <- with_warnings(do.call(partition_uncertainty,
+                                   c(list(design, by, on_error = "warn"),
+                                     case$args)))
+      label <- paste(options, collapse = " ")
+      expect_identical(as_text(got$value), want$table, label = label)
+      # zvx's own lines without its prefix; the random-walk notes of zvx's
+      # AR(1) fit, which the package does not give, left out.
+      notes <- want$messages[grepl("^zvx partition: ", want$messages)]
+      notes <- notes[!grepl("random walk|phi", notes)]
+      expect_identical(got$messages,
+                       gsub("--by", "`by`", sub("^zvx partition: ", "", notes),
+                            fixed = TRUE),
+                       label = label)
+      compared <- compared + nrow(want$table)
+    }
+  }
+  expect_gt(compared, 50L)
 })
 
 test_that("the paired compare is zvx compare --design --baseline's", {

@@ -53,24 +53,50 @@ ensemble_request <- function(ensemble, group_by, complete_years, design,
   }
   if (!ensemble) return(NULL)
   list(by = if (is.null(group_by)) character() else enc2native(group_by),
-       complete_years = complete_years, measure = "")
+       complete_years = complete_years, measure = "", interactions = FALSE,
+       over_years = FALSE)
 }
 
 partition_uncertainty <- function(design, by,
                                   measure = c("slope_km_decade", "slope",
                                               "displacement_km",
-                                              "final_along_km"),
+                                              "final_along_km", "along_km",
+                                              "along"),
                                   start_year = 1, axis = "y", share = 0.1,
                                   burn_in = 0, clean = 0, weighted = FALSE,
                                   y_down = FALSE, resolution = NULL,
                                   edge_rule = c("centroid", "quantile"),
                                   occupied_above = 0, jobs = NULL,
                                   on_error = c("stop", "warn"),
-                                  fit = c("ols", "ar1")) {
-  fit <- choose_one(fit, c("ols", "ar1"), "fit")
-  measure <- choose_one(measure, c("slope_km_decade", "slope",
-                                   "displacement_km", "final_along_km"),
-                        "measure")
+                                  fit = c("ar1", "ols"), interactions = FALSE,
+                                  over_years = FALSE) {
+  interactions <- check_flag(interactions, "interactions")
+  over_years <- check_flag(over_years, "over_years")
+  fit_given <- !missing(fit)
+  fit <- choose_one(fit, c("ar1", "ols"), "fit")
+  rates <- c("slope_km_decade", "slope", "displacement_km", "final_along_km")
+  moves <- c("along_km", "along")
+  # Over the years the measure is a move, along_km unless another is named;
+  # rates are partitioned otherwise, slope_km_decade by default.
+  if (missing(measure)) {
+    measure <- if (over_years) "along_km" else "slope_km_decade"
+  }
+  measure <- choose_one(measure, c(rates, moves), "measure")
+  if (over_years && measure %in% rates) {
+    stop(sprintf(paste0("`measure` \"%s\" is a rate, one per file: ",
+                        "`over_years = TRUE` partitions the edge's move in ",
+                        "each year, measure = \"along_km\" or \"along\""),
+                 measure), call. = FALSE)
+  }
+  if (!over_years && measure %in% moves) {
+    stop(sprintf(paste0("`measure` \"%s\" is the move in each year: it ",
+                        "needs `over_years = TRUE`"), measure), call. = FALSE)
+  }
+  if (over_years && fit_given) {
+    stop(paste0("`fit` chooses the line fitted to each series: ",
+                "`over_years = TRUE` partitions the positions themselves, ",
+                "fitting none"), call. = FALSE)
+  }
   settings <- table_settings(start_year, axis, share, burn_in, clean, "none",
                              NULL, weighted, y_down, resolution, edge_rule,
                              occupied_above)
@@ -104,7 +130,8 @@ partition_uncertainty <- function(design, by,
     }
   }
   summary <- list(by = enc2native(by), complete_years = FALSE,
-                  measure = measure)
+                  measure = measure, interactions = interactions,
+                  over_years = over_years)
   result <- run_table("measures", NULL, read, NULL, settings, jobs, on_error,
                       summary)
   for (note in attr(result, "notes")) {

@@ -166,11 +166,11 @@ shift_rates <- function(files = NULL, start_year = 1, axis = "y", share = 0.1,
                         occupied_above = 0, level = 0.95, jobs = NULL,
                         on_error = c("stop", "warn"), design = NULL,
                         ensemble = FALSE, group_by = NULL,
-                        complete_years = FALSE, fit = c("ols", "ar1")) {
+                        complete_years = FALSE, fit = c("ar1", "ols")) {
   settings <- table_settings(start_year, axis, share, burn_in, clean, "none",
                              NULL, weighted, y_down, resolution, edge_rule,
                              occupied_above)
-  settings$fit <- choose_one(fit, c("ols", "ar1"), "fit")
+  settings$fit <- choose_one(fit, c("ar1", "ols"), "fit")
   if (!is_number(level) || !(level > 0 && level < 1)) {
     bad_argument("level", "a number above 0 and below 1", level)
   }
@@ -276,6 +276,10 @@ run_table <- function(kind, files, design, baseline, settings, jobs,
   }
   if (result$unset_explosion > 0L) {
     signal_unset_explosion(result$unset_explosion)
+  }
+  if (result$late_assessment > 0L) {
+    signal_late_assessment(result$late_assessment,
+                           settings$redlist$assessment_year)
   }
   if (kind == "measures") {
     return(structure(result$table, notes = result$notes))

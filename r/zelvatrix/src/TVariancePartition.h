@@ -7,21 +7,27 @@
 #include <vector>
 
 // How much of the spread of one measure across the runs of a designed
-// ensemble each factor explains: the analysis of variance of a linear model
-// with the main effects of the factors, in the order given, and an
-// intercept, as R's anova(lm(y ~ f1 + f2 + ...)) computes it. Each factor's
-// sum of squares is sequential (type I): what it explains beyond the
-// factors before it. The residual is the rest, interactions included.
+// ensemble each term of a linear model explains: the analysis of variance
+// of a model with an intercept and the main effects of the factors, in the
+// order given (R's anova(lm(y ~ f1 + f2 + ...))), or with every interaction
+// of them too (R's anova(lm(y ~ f1 * f2 * ...))). Each term's sum of
+// squares is sequential (type I): what it explains beyond the terms before
+// it. The residual is the rest.
 // Thread safety: stateless; safe to call from several threads at once.
 class TVariancePartition {
  public:
   TVariancePartition() = delete;
 
-  // One row of the table: a factor or the residual.
+  // A term of the model: the indices of the factors it crosses, in
+  // increasing order; one index for a main effect.
+  using Term = std::vector<std::size_t>;
+
+  // One row of the table: a term or the residual.
   struct Source {
-    // Degrees of freedom: the columns of the factor's dummy coding that
-    // are not aliased with those before them (levels - 1 in a crossed
-    // design); for the residual, the runs minus the rank of the model.
+    // Degrees of freedom: the columns of the term's dummy coding that are
+    // not aliased with those before them (levels - 1 for a main effect of
+    // a crossed design, the product of its factors' for an interaction);
+    // for the residual, the runs minus the rank of the model.
     int64_t df = 0;
     // The sequential sum of squares, in the measure's units squared.
     double sum_sq = 0.0;
@@ -31,7 +37,8 @@ class TVariancePartition {
   };
 
   struct Result {
-    // One per factor, in the order given.
+    // One per term, in the order of the terms (the factors' order for
+    // main effects only).
     std::vector<Source> factors;
     Source residual;
     // The sum of the rows' sums of squares: the sum of squared deviations
@@ -74,6 +81,24 @@ class TVariancePartition {
   // the PartitionAgainstR test to R's anova(lm()).
   static Result Compute(const std::vector<double>& responses,
                         const std::vector<std::vector<std::string>>& factors);
+
+  // The terms of R's y ~ f1 * f2 * ... over `count` factors, in R's
+  // order: by the number of factors crossed, and among terms of as many
+  // factors in the order the crossing makes them (f1:f2, f1:f3, f2:f3,
+  // f1:f4, ...: increasing as binary numbers with factor k as bit k). With
+  // `interactions` false, the main effects only. Throws TError of kind
+  // kUsage for more than 16 factors with interactions (65,535 terms).
+  static std::vector<Term> Terms(std::size_t count, bool interactions);
+
+  // Compute for the model of `terms` (each one of factors' indices, the
+  // terms in the order their sums are taken; a term's margins should come
+  // before it, as in Terms()). An interaction's columns are the products
+  // of its factors' dummy columns. Throws as Compute does, and TError of
+  // kind kInternal for a term naming no factor or one out of range.
+  static Result ComputeTerms(
+      const std::vector<double>& responses,
+      const std::vector<std::vector<std::string>>& factors,
+      const std::vector<Term>& terms);
 };
 
 #endif  // ZELVATRIX_TVARIANCEPARTITION_H_

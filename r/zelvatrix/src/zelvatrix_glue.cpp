@@ -42,6 +42,7 @@
 #include "TTable.h"
 #include "zelvatrix_design_glue.h"
 #include "zelvatrix_r_objects.h"
+#include "zelvatrix_redlist_glue.h"
 #include "zelvatrix_summaries.h"
 
 using r_objects::AsTyped;
@@ -173,6 +174,7 @@ TTable ColumnsOf(const std::string& kind) {
   if (kind == "risk_curves") return TRiskTables::CurvesColumns();
   if (kind == "risk_time") return TRiskTables::TimeColumns();
   if (kind == "risk_occupancy") return TRiskTables::OccupancyColumns();
+  if (redlist_glue::IsRedlist(kind)) return redlist_glue::Columns(kind);
   return TRangeTables::EdgesColumns();
 }
 
@@ -186,6 +188,9 @@ struct TSummaryRequest {
   bool complete_years = false;
   std::string source;
   std::string measure;
+  // The partition's model and whether it is made per year.
+  bool interactions = false;
+  bool over_years = false;
 };
 
 TSummaryRequest ReadSummary(SEXP list, std::size_t files) {
@@ -199,6 +204,9 @@ TSummaryRequest ReadSummary(SEXP list, std::size_t files) {
   InR([&] {
     request.complete_years =
         FlagArgument(Element(list, "complete_years"), "complete_years");
+    request.interactions =
+        FlagArgument(Element(list, "interactions"), "interactions");
+    request.over_years = FlagArgument(Element(list, "over_years"), "over_years");
     return R_NilValue;
   });
   SEXP values = Element(list, "values");
@@ -232,17 +240,20 @@ TSummaryRequest ReadSummary(SEXP list, std::size_t files) {
 // expanded), `kind` naming it: "edges", "members", "years", "rates",
 // "compare", or "risk_summary", "risk_curves", "risk_time",
 // "risk_occupancy" for the viability results (of which only the start
-// year of `settings` counts). The result is
+// year of `settings` counts), or "redlist_criteria", "redlist_summary" for
+// the Red List criteria (`settings` holding the assessor's in "redlist").
+// The result is
 // list(table = the data frame of the files that succeeded,
 // failed = the positions (from 1) of those that failed, failures = their
 // messages, interrupted, unknown_resolution = how many files read have
 // no resolution, counted as zvx counts them: only for a table with
 // columns in kilometres, unset_explosion = how many viability results
-// have no explosion threshold). With `stop_at_first`, the run ends at the
-// first failed file in file order. The baseline of "compare" (opened as
-// `baseline_path`) is prepared first; its failure is returned as
-// list(baseline_failure = the message). `settings` holds per file the
-// start years and resolutions of a design (file_start_years,
+// have no explosion threshold, late_assessment = how many files' criterion
+// E is NA because the assessment year is not their first). With
+// `stop_at_first`, the run ends at the first failed file in file order. The
+// baseline of "compare" (opened as `baseline_path`) is prepared first; its
+// failure is returned as list(baseline_failure = the message). `settings` holds
+// per file the start years and resolutions of a design (file_start_years,
 // file_resolutions: NA, or NULL for all, where its own values count), as
 // the partners of "compare_paired" do (start_years, resolutions).
 // `progress`, an R function or NULL, is called with the number of files
@@ -280,7 +291,10 @@ extern "C" SEXP zelvatrix_table(SEXP kind_sexp, SEXP files_sexp,
           summary.by.empty() ? TGroups::Single(files.size())
                              : TGroups::Make(summary.factors, summary.rows,
                                              summary.by, summary.source));
-      header = summaries::MakeSpread(kind, summary.complete_years)->Table();
+      // The columns alone: an empty summary may have a row (n = 0).
+      header = TTable(summaries::MakeSpread(kind, summary.complete_years)
+                          ->Table()
+                          .GetColumns());
       if (!summary.by.empty()) header = groups->WithGroupColumns(header);
     } catch (const TError& error) {
       if (error.GetKind() != TError::Kind::kUsage) throw;
@@ -292,7 +306,8 @@ extern "C" SEXP zelvatrix_table(SEXP kind_sexp, SEXP files_sexp,
     }
   } else if (partition) {
     partition_of = std::make_unique<TPartitionTable>(
-        summary.factors, summary.by, summary.measure);
+        summary.factors, summary.by, summary.measure, summary.interactions,
+        summary.over_years);
   }
   const TTableSettings settings = ReadSettings(settings_sexp);
   // A design's own start year and resolution per file (and per partner).
@@ -328,7 +343,7 @@ extern "C" SEXP zelvatrix_table(SEXP kind_sexp, SEXP files_sexp,
   TRangeTables::Use use = TRangeTables::Use::kEdges;
   if (kind == "members" || kind == "years") {
     use = TRangeTables::Use::kSpan;
-  } else if (kind == "rates" || partition) {
+  } else if (kind == "rates" || (partition && !summary.over_years)) {
     use = TRangeTables::Use::kCompare;
   }
   // Paired compare: each file against its own partner, read by the file's
@@ -371,12 +386,23 @@ extern "C" SEXP zelvatrix_table(SEXP kind_sexp, SEXP files_sexp,
   // The viability results are read by their own reader, which skips the
   // patches and populations that the range tables prepare.
   const bool risk = kind.compare(0, 5, "risk_") == 0;
+  const bool redlist = redlist_glue::IsRedlist(kind);
+  const TRedlistSettings redlist_settings =
+      redlist ? redlist_glue::ReadSettings(settings_sexp) : TRedlistSettings();
+  std::atomic<std::size_t> late_assessment{0};
 
   // Runs on the worker threads: C++ only.
   const TEnsembleRunner::Work work = [&](std::size_t index) {
     const std::string& file = files[index];
     const TTableSettings file_settings = settings_of(index);
     const int32_t start_year = file_settings.run.start_year;
+    if (redlist) {
+      TTable result = redlist_glue::Table(
+          kind, file, paths[index], file_settings, redlist_settings,
+          &unknown_resolution, &late_assessment);
+      CheckTable(result, file);
+      return result;
+    }
     if (risk) {
       TViability results;
       try {
@@ -426,14 +452,21 @@ extern "C" SEXP zelvatrix_table(SEXP kind_sexp, SEXP files_sexp,
     if (partition) {
       // Not counted among the files without a resolution: a km measure
       // fails the file instead, and slope needs none.
-      if (summary.measure != "slope" && !patches->IsResolutionKnown()) {
+      const bool in_map_units =
+          summary.measure == "slope" || summary.measure == "along";
+      if (!in_map_units && !patches->IsResolutionKnown()) {
         throw TError(file + ": no resolution line, so its " + summary.measure +
                          " is unknown; give the kilometres per map unit "
-                         "with `resolution = KM`, or measure = \"slope\"",
+                         "with `resolution = KM`, or measure = \"" +
+                         (summary.over_years ? "along" : "slope") + "\"",
                      TError::Kind::kInput);
       }
-      TTable result = TPartitionTable::FileMeasures(file, *patches, settings,
-                                                    summary.measure);
+      TTable result =
+          summary.over_years
+              ? TPartitionTable::YearMeasures(file, *patches, settings,
+                                              summary.measure)
+              : TPartitionTable::FileMeasures(file, *patches, settings,
+                                              summary.measure);
       CheckTable(result, file);
       return result;
     }
@@ -514,10 +547,11 @@ extern "C" SEXP zelvatrix_table(SEXP kind_sexp, SEXP files_sexp,
   // At most the number of files, which came from one R vector: it fits.
   const std::vector<std::size_t> unknown = {unknown_resolution.load()};
   const std::vector<std::size_t> unset = {unset_explosion.load()};
+  const std::vector<std::size_t> late = {late_assessment.load()};
   return InR([&] {
     SEXP out = PROTECT(NewList({"table", "failed", "failures", "interrupted",
                                 "unknown_resolution", "notes", "unbalanced",
-                                "unset_explosion"}));
+                                "unset_explosion", "late_assessment"}));
     SET_VECTOR_ELT(out, 0, NewDataFrame(table));
     SET_VECTOR_ELT(out, 1, NewIntegers(failed));
     SET_VECTOR_ELT(out, 2, NewTexts(failures));
@@ -526,6 +560,7 @@ extern "C" SEXP zelvatrix_table(SEXP kind_sexp, SEXP files_sexp,
     SET_VECTOR_ELT(out, 5, NewTexts(notes));
     SET_VECTOR_ELT(out, 6, NewFlag(unbalanced));
     SET_VECTOR_ELT(out, 7, NewIntegers(unset));
+    SET_VECTOR_ELT(out, 8, NewIntegers(late));
     UNPROTECT(1);
     return out;
   });

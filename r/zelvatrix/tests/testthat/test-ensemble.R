@@ -31,7 +31,10 @@ test_that("the ensemble summaries are the hand-worked ones", {
     list(range_edges, list(group_by = "scenario"), "edges_by_scenario.csv"),
     list(range_edges, list(group_by = "scenario", complete_years = TRUE),
          "edges_by_scenario_complete.csv"),
-    list(shift_rates, list(group_by = "scenario"), "rates_by_scenario.csv"))
+    # Four years are too few for the default AR(1) fit: the golden is the
+    # least-squares one.
+    list(shift_rates, list(group_by = "scenario", fit = "ols"),
+         "rates_by_scenario.csv"))
   for (case in cases) {
     want <- read_golden(file.path(folder, case[[3]]))
     for (jobs in list(1L, 3L)) {
@@ -81,10 +84,12 @@ partition_design <- function() test_data("partition_design.csv")
 
 test_that("the partition is the worked example: 16, 36 and 4 of 56", {
   want <- read_golden(test_data("partition_slope.csv"))
-  for (args in list(list(measure = "slope"),
+  # Two years: the slopes are the least-squares fit's (the AR(1) fit needs
+  # five).
+  for (args in list(list(measure = "slope", fit = "ols"),
                     list(measure = "displacement_km"),
                     list(measure = "final_along_km"),
-                    list(resolution = 0.1))) {
+                    list(resolution = 0.1, fit = "ols"))) {
     got <- do.call(partition_uncertainty,
                    c(list(partition_design(), c("scenario", "gcm")), args))
     expect_identical(vapply(got, typeof, ""),
@@ -96,15 +101,16 @@ test_that("the partition is the worked example: 16, 36 and 4 of 56", {
 
 # The per-file measure of `edge` and the design, for lm().
 measures_of <- function(design, edge, measure) {
-  rates <- shift_rates(design = design)
+  rates <- shift_rates(design = design, fit = "ols")
   rows <- rates[rates$edge == edge, ]
   rows[[measure]]
 }
 
 # partition_uncertainty() against anova(lm(measure ~ by...)).
 expect_anova <- function(design, by, measure = "slope") {
-  got <- suppressWarnings(partition_uncertainty(design, by, measure = measure))
-  rates <- shift_rates(design = design)
+  got <- suppressWarnings(partition_uncertainty(design, by, measure = measure,
+                                                fit = "ols"))
+  rates <- shift_rates(design = design, fit = "ols")
   for (edge in c("north", "centre")) {
     rows <- rates[rates$edge == edge, ]
     formula <- stats::reformulate(by, response = measure)
@@ -130,18 +136,20 @@ test_that("the partition agrees with anova(lm()), balanced or not", {
   expect_anova(short, c("scenario", "gcm"))
   expect_anova(short, c("gcm", "scenario"))
   expect_warning(partition_uncertainty(short, c("scenario", "gcm"),
-                                       measure = "slope"),
+                                       measure = "slope", fit = "ols"),
                  "not balanced, and the shares depend on the order of `by`",
                  fixed = TRUE)
-  a <- partition_uncertainty(short, c("scenario", "gcm"), measure = "slope") |>
+  a <- partition_uncertainty(short, c("scenario", "gcm"), measure = "slope",
+                             fit = "ols") |>
     suppressWarnings()
-  b <- partition_uncertainty(short, c("gcm", "scenario"), measure = "slope") |>
+  b <- partition_uncertainty(short, c("gcm", "scenario"), measure = "slope",
+                             fit = "ols") |>
     suppressWarnings()
   expect_false(isTRUE(all.equal(a$sum_sq[a$source == "gcm"],
                                 b$sum_sq[b$source == "gcm"])))
   # A balanced design warns of nothing.
   expect_silent(partition_uncertainty(design, c("scenario", "gcm"),
-                                      measure = "slope"))
+                                      measure = "slope", fit = "ols"))
 })
 
 test_that("files whose measure is NA are left out, each with a warning", {

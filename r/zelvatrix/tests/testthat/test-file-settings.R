@@ -27,7 +27,7 @@ test_that("historical and future runs take their rows' start years", {
   expect_identical(typeof(frame$start_year), "integer")
   for (design in list(table, frame)) {
     expect_identical(
-      as_text_table(shift_rates(design = design, resolution = 2)),
+      as_text_table(shift_rates(design = design, resolution = 2, fit = "ols")),
       read_text_table("design/periods_rates.csv"))
     expect_identical(
       as_text_table(compare_scenarios(c(scenario = "baseline"),
@@ -35,7 +35,7 @@ test_that("historical and future runs take their rows' start years", {
       read_text_table("design/periods_compare.csv"))
   }
   # Without the argument the historical runs keep their files' 1 km.
-  rates <- shift_rates(design = table)
+  rates <- shift_rates(design = table, fit = "ols")
   expect_identical(rates$slope_km_decade[rates$edge == "north"],
                    c(10, 50, 15, 35))
   # The viability results' calendar years come from the row too.

@@ -91,7 +91,14 @@ test_that("the edges of the transect are those worked out by hand", {
 test_that("the rates of the transect are those worked out by hand", {
   old <- setwd(dirname(example_file("transect.mp")))
   on.exit(setwd(old))
-  got <- shift_rates("transect.mp")
+  # Three years: the least-squares fit worked by hand; the default AR(1)
+  # fit needs five points and gives NA rather than falling back to it.
+  ar1 <- shift_rates("transect.mp")
+  expect_identical(ar1$fit, rep("ar1", 3))
+  expect_true(all(is.na(ar1[c("slope", "slope_se", "slope_lower",
+                              "slope_upper", "phi")])))
+  expect_identical(ar1$theil_sen, c(-5, 0, -1.25))
+  got <- shift_rates("transect.mp", fit = "ols")
   want <- transect_rates()
   exact <- c("file", "edge", "years", "first_year", "last_year", "slope",
              "theil_sen", "displacement", "theil_sen_km_decade",

@@ -81,7 +81,8 @@ test_that("the rates are lm(), confint() and r.squared of the series", {
     for (file in files) {
       rates <- tryCatch(
         suppressMessages(do.call(shift_rates, c(list(file), setting$args,
-                                                list(level = setting$level)))),
+                                                list(level = setting$level,
+                                                     fit = "ols")))),
         error = function(e) NULL)
       if (is.null(rates)) next  # the real file without results
       want <- suppressWarnings(suppressMessages(
