@@ -20,6 +20,7 @@
 #include "TSvgAxis.h"
 #include "TSvgPlot.h"
 #include "TSvgText.h"
+#include "TTextMetrics.h"
 #include "Zvx.h"
 
 namespace {
@@ -564,55 +565,107 @@ TEST(TSvgPlotTest, LegendCountsOnlyInfiniteValues) {
             std::string::npos);
 }
 
-// A legend longer than the page (many groups on a small figure) ends in a
-// row that counts the rows left out, instead of running off the page.
-TEST(TSvgPlotTest, LegendStopsAtThePagesFoot) {
+// A legend longer than its room (many groups on a small figure) keeps its
+// key rows and ends its items with a row that counts those left out: the
+// items drawn and the count make all of them, on every page size.
+TEST(TSvgPlotTest, LegendKeepsItsKeysAndCountsWhatItLeavesOut) {
   struct Case {
-    double height_mm;
-    std::size_t entries;
+    double width_mm, height_mm;
+    std::size_t items;
     bool cut;
   };
-  for (const Case& c : std::vector<Case>{{120, 12, false},
-                                         {50, 20, true},
-                                         {50, 200, true},
-                                         {1000, 200, false}}) {
-    SCOPED_TRACE(std::to_string(c.height_mm) + " mm, " +
-                 std::to_string(c.entries));
+  for (const Case& c : std::vector<Case>{{170, 120, 12, false},
+                                         {85, 120, 12, false},
+                                         {60, 50, 20, true},
+                                         {170, 50, 200, true},
+                                         {170, 1000, 200, false}}) {
+    SCOPED_TRACE(std::to_string(c.width_mm) + " x " +
+                 std::to_string(c.height_mm) + " mm, " +
+                 std::to_string(c.items));
     TSvgFigure figure;
+    figure.width_mm = c.width_mm;
     figure.height_mm = c.height_mm;
+    figure.legend_noun = "group";
     figure.panels.resize(2);
-    for (std::size_t i = 0; i < c.entries; ++i) {
-      figure.legend.push_back(
-          {{{"#0072B2", "", false}}, "group " + std::to_string(i)});
+    for (std::size_t i = 0; i < c.items; ++i) {
+      figure.legend.push_back({{{"#0072B2", "", false}},
+                               "group " + std::to_string(i),
+                               true,
+                               " (n = 1)"});
+    }
+    const std::vector<std::string> keys = {"north edge", "south edge",
+                                           "line: median"};
+    for (const std::string& key : keys) {
+      figure.legend.push_back({{{"#000000", "4 2", false}}, key});
     }
     const std::string svg = TSvgPlot::Render(figure);
     const double page = c.height_mm / 25.4 * 72.0;
     std::size_t shown = 0;
     double lowest = 0.0;
-    const std::string key = "<text class=\"legend-text\" x=\"";
-    for (std::size_t at = svg.find(key); at != std::string::npos;
-         at = svg.find(key, at + 1)) {
+    const std::string row = "<text class=\"legend-";
+    for (std::size_t at = svg.find(row); at != std::string::npos;
+         at = svg.find(row, at + 1)) {
       const std::size_t y = svg.find(" y=\"", at) + 4;
       lowest = std::max(lowest, std::strtod(svg.c_str() + y, nullptr));
-      ++shown;
+      const std::size_t end = svg.find("</text>", at);
+      shown += svg.substr(at, end - at).find("(n = 1)") != std::string::npos;
     }
     EXPECT_LE(lowest, page);
-    const std::size_t more = svg.find(" more rows</text>");
+    for (const std::string& key : keys) {
+      EXPECT_NE(svg.find(">" + key + "</text>"), std::string::npos) << key;
+    }
+    const std::size_t more = svg.find(" more groups</text>");
     EXPECT_EQ(more != std::string::npos, c.cut);
     if (c.cut) {
-      // The rows drawn and the rows counted make the whole legend.
-      const std::size_t begin = svg.rfind(">and ", more) + 5;
-      const std::size_t counted = std::stoul(svg.substr(begin, more - begin));
-      EXPECT_EQ(shown - 1 + counted, c.entries);
+      const std::size_t begin = svg.rfind(">", more) + 1;
+      std::string count = svg.substr(begin, more - begin);
+      if (count.compare(0, 4, "and ") == 0) count = count.substr(4);
+      EXPECT_EQ(shown + std::stoul(count), c.items);
     } else {
-      EXPECT_EQ(shown, c.entries);
+      EXPECT_EQ(shown, c.items);
     }
   }
 }
 
-// Every page size accepted holds its panels, their labels and the legend:
-// panels of positive size inside the page, the foot's abscissa title on
-// it, the legend's text right of the panels and left of the page's edge.
+// Widths from the fonts' tables, and the two ways text is made to fit:
+// shortened in the middle, wrapped at spaces (inside a word only when the
+// word alone is wider than a line).
+TEST(TTextMetricsTest, MeasuresShortensAndWraps) {
+  // "2030" in DejaVu Sans: four digits of 0.637 em.
+  EXPECT_NEAR(TTextMetrics::Width("2030", 10.0), 25.48, 1e-9);
+  // Bold is wider; an unknown character gets a wide em.
+  EXPECT_GT(TTextMetrics::Width("abc", 10.0, true),
+            TTextMetrics::Width("abc", 10.0));
+  EXPECT_NEAR(TTextMetrics::Width("\u4e2d", 10.0), 10.5, 1e-9);
+  const std::string name = "scenario_RCP85_gcm_HadGEM_replicate_017";
+  const double room = TTextMetrics::Width(name, 7.5) / 2.0;
+  const std::string fit = TTextMetrics::Fit(name, 7.5, room);
+  EXPECT_LE(TTextMetrics::Width(fit, 7.5), room);
+  EXPECT_NE(fit.find("\u2026"), std::string::npos);
+  EXPECT_EQ(fit.substr(fit.size() - 3), "017");  // the end is kept
+  EXPECT_EQ(TTextMetrics::Fit(name, 7.5, 1000.0), name);
+  struct Case {
+    std::string text;
+    double width;
+    std::vector<std::string> lines;
+  };
+  const double m = TTextMetrics::Width("m", 10.0);
+  for (const Case& c :
+       std::vector<Case>{{"northing (km)", 100.0, {"northing (km)"}},
+                         {"northing (km)",
+                          TTextMetrics::Width("northing", 10.0),
+                          {"northing", "(km)"}},
+                         {"mmmm", 2.5 * m, {"mm", "mm"}},
+                         {"a  b", TTextMetrics::Width("a", 10.0), {"a", "b"}},
+                         {"", 10.0, {""}}}) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(TTextMetrics::Wrap(c.text, 10.0, c.width), c.lines);
+  }
+}
+
+// Every page size accepted holds its parts: panels of positive size below
+// the title's lines, value axis titles wrapped to the panels' height, the
+// abscissa's title and the legend on the page.
 TEST(TFigureLayoutTest, EveryAcceptedPageHoldsItsParts) {
   struct Size {
     double width_mm, height_mm;
@@ -620,32 +673,46 @@ TEST(TFigureLayoutTest, EveryAcceptedPageHoldsItsParts) {
   for (const Size& size : std::vector<Size>{
            {60, 50}, {85, 50}, {85, 120}, {170, 120}, {1000, 1000}}) {
     for (std::size_t panels : {1u, 2u}) {
-      for (bool titled : {false, true}) {
-        // Tick labels of 2 and of 13 characters ("-1.50e+308" and longer).
-        for (double label : {TFigureLayout::TextWidth(2, 7.5),
-                             TFigureLayout::TextWidth(13, 7.5)}) {
+      for (const std::string& title : {std::string(), std::string(300, 'w'),
+                                       std::string("a title of some words")}) {
+        for (double label : {TTextMetrics::Width("0", 7.5),
+                             TTextMetrics::Width("-1.50e+308", 7.5)}) {
           SCOPED_TRACE(std::to_string(size.width_mm) + " x " +
                        std::to_string(size.height_mm) + " mm, " +
                        std::to_string(panels) + " panels, label " +
-                       std::to_string(label) + (titled ? ", titled" : ""));
-          const TFigureLayout layout(size.width_mm, size.height_mm, panels,
-                                     titled, label);
+                       std::to_string(label) + ", title " + title);
+          TFigureLayout::Content content;
+          content.width_mm = size.width_mm;
+          content.height_mm = size.height_mm;
+          content.title = title;
+          content.axis_titles.assign(panels, "P(minimum \u2264 abundance)");
+          for (int i = 0; i < 12; ++i) {
+            content.legend.push_back(
+                {TFigureLayout::kSwatch, "group " + std::to_string(i), true});
+          }
+          TFigureLayout layout(content);
+          layout.PlaceWidths(label);
           EXPECT_NEAR(layout.Width(), size.width_mm / 25.4 * 72, 1e-9);
           EXPECT_GE(layout.PlotLeft(), label);
           EXPECT_GE(layout.PlotRight() - layout.PlotLeft(), 30.0);
           EXPECT_GE(layout.PanelHeight(), 20.0);
-          if (titled) {
-            EXPECT_LT(layout.TitleBaseline(), layout.PanelTop(0));
+          EXPECT_EQ(layout.TitleLines().empty(), title.empty());
+          if (!title.empty()) {
+            const double last =
+                layout.TitleBaseline() + (layout.TitleLines().size() - 1) *
+                                             TFigureLayout::TitleLineHeight();
+            EXPECT_LT(last, layout.LetterBaseline(0));
           }
-          const double foot = layout.PanelTop(panels - 1) +
-                              layout.PanelHeight() + TFigureLayout::TickRoom() +
-                              TFigureLayout::kAxisFont + 2.0;
-          EXPECT_LE(foot, layout.Height());
-          EXPECT_GT(layout.LegendLeft(), layout.PlotRight());
-          EXPECT_LE(layout.LegendLeft() + TFigureLayout::kSwatch + 3.0 +
-                        TFigureLayout::TextWidth(layout.LegendChars(),
-                                                 TFigureLayout::kTickFont),
-                    layout.Width());
+          for (std::size_t i = 0; i < panels; ++i) {
+            for (const std::string& line : layout.AxisTitleLines(i)) {
+              EXPECT_LE(TTextMetrics::Width(line, TFigureLayout::kAxisFont),
+                        layout.PanelHeight());
+            }
+          }
+          EXPECT_LE(layout.AbscissaTitleBaseline(), layout.Height());
+          EXPECT_LE(layout.LegendTop() + layout.Legend().Height(),
+                    layout.Height() + 1e-9);
+          EXPECT_GE(layout.LegendLeft(), 0.0);
         }
       }
     }
@@ -686,8 +753,10 @@ TEST(ZvxPlotTest, ExtremeOrdinatesArePlotted) {
     // The tick labels of the first panel, one after the other.
     std::string labels;
     const std::string end_anchor = "text-anchor=\"end\">";
+    const std::string panel = "<g class=\"panel\"";
+    const std::size_t second = svg.find(panel, svg.find(panel) + 1);
     for (std::size_t at = svg.find(end_anchor);
-         at != std::string::npos && at < svg.find("data-panel=\"area\"");
+         at != std::string::npos && at < second;
          at = svg.find(end_anchor, at + 1)) {
       const std::size_t begin = at + end_anchor.size() - 1;
       labels += svg.substr(begin, svg.find('<', begin) - begin + 1);

@@ -11,14 +11,17 @@ Usage: zvx_map_check.py ZVX SOURCE_DIR WORK_DIR
 
 import csv
 import io
+import json
 import math
 import os
 import re
+import shutil
 import struct
 import subprocess
 import sys
 import unittest
 import xml.etree.ElementTree as ET
+import zlib
 
 ZVX, SOURCE, WORK = sys.argv[1:4]
 os.makedirs(WORK, exist_ok=True)
@@ -265,6 +268,35 @@ class Landscape(unittest.TestCase):
                 self.assertAlmostEqual(float(bar.get("data-points")),
                                        length * points_per_unit, delta=0.01)
 
+    def test_axes_titled_and_ticked_in_the_scale_bars_unit(self):
+        # GRID spans x 0 to 30 and y 0 to 10 map units; at 0.5 km each the
+        # ticks read 0 to 15 km east and 0 to 5 km north.
+        for options, titles, x_span, y_span in [
+                ([], ["x (map units)", "y (map units)"], 30, 10),
+                (["--resolution", "0.5"], ["easting (km)", "northing (km)"], 15, 5),
+                (["--y-down"], ["x (map units)", "northing, \u2212y (map units)"], 30, 10)]:
+            with self.subTest(options=options):
+                root = draw("axes.svg", "--year", "1,2", *options, self.grid)
+                got = [t.text for t in root.iter(SVG + "text") if t.get("class") == "axis-title"]
+                self.assertEqual(got, titles)
+                bar = [g for g in root.iter(SVG + "g") if g.get("class") == "scale-bar"][0]
+                self.assertIn(bar.get("data-unit"), got[0])
+                x_ticks, y_ticks = [], []
+                for t in panels(root)[0].iter(SVG + "text"):
+                    if t.get("class") == "tick-label":
+                        (y_ticks if t.get("transform") else x_ticks).append(float(t.text))
+                self.assertTrue(min(x_ticks) >= 0 and max(x_ticks) <= x_span, x_ticks)
+                if "--y-down" in options:
+                    self.assertTrue(min(y_ticks) >= -y_span and max(y_ticks) <= 0, y_ticks)
+                else:
+                    self.assertTrue(min(y_ticks) >= 0 and max(y_ticks) <= y_span, y_ticks)
+
+    def test_north_arrow_only_when_asked_for(self):
+        for options, count in (([], 0), (["--north-arrow"], 1)):
+            root = draw("north.svg", "--year", "1", *options, self.grid)
+            self.assertEqual(len([g for g in root.iter(SVG + "g")
+                                  if g.get("class") == "north-arrow"]), count)
+
     def test_wrong_command_lines_and_files(self):
         bad = write_mp("bad.mp", [("A", 0.0, 0.0, [1, 1]), ("B", 1.0, 1.0, [1, 1])])
         with open(bad) as f:
@@ -369,6 +401,52 @@ class Formats(unittest.TestCase):
         self.assertEqual(run("plot", "--risk", "--output", pdf,
                              os.path.join(SOURCE, "tests", "data", "zvx", "risk.mp")).returncode, 0)
         self.assertGreater(pdf_page(pdf)[2], 0)
+
+    def test_pdf_information_and_png_text_hold_the_options(self):
+        # The options the SVG's metadata holds, in the same words, in the
+        # PDF's document information and in the PNG's text chunks.
+        fixture = os.path.join(SOURCE, "tests", "data", "ensemble_a.mp")
+        args = ["--title", "Skinks <&> \u00e9", "--width-mm", "85", "--resolution", "1",
+                "--ensemble", fixture]
+        svg = os.path.join(WORK, "provenance.svg")
+        self.assertEqual(run("plot", "--output", svg, *args).returncode, 0)
+        options = json.loads(ET.parse(svg).getroot().find(SVG + "metadata").text)
+        self.assertEqual((options["width_mm"], options["ensemble"]), (85, True))
+        pdf = os.path.join(WORK, "provenance.pdf")
+        self.assertEqual(run("plot", "--output", pdf, *args).returncode, 0)
+        info = subprocess.run(["pdfinfo", "-enc", "UTF-8", pdf], capture_output=True,
+                              text=True).stdout if shutil.which("pdfinfo") else None
+        if info is not None:
+            fields = dict(re.findall(r"^(Title|Subject|Creator):\s*(.*)$", info, re.M))
+            self.assertEqual(fields["Title"], "Skinks <&> \u00e9")
+            self.assertTrue(fields["Creator"].startswith("zvx "), fields)
+            keywords = re.search(r"^Keywords:\s*(.*?)^\S+:", info, re.M | re.S).group(1)
+            self.assertEqual(json.loads(keywords), options)
+        png = os.path.join(WORK, "provenance.png")
+        self.assertEqual(run("plot", "--dpi", "40", "--output", png, *args).returncode, 0)
+        with open(png, "rb") as f:
+            data = f.read()
+        text, at = {}, 8
+        while at < len(data):
+            length, kind = struct.unpack(">I4s", data[at:at + 8])
+            body = data[at + 8:at + 8 + length]
+            crc = struct.unpack(">I", data[at + 8 + length:at + 12 + length])[0]
+            self.assertEqual(zlib.crc32(data[at + 4:at + 8 + length]), crc, kind)
+            if kind == b"iTXt":
+                keyword, rest = body.split(b"\0", 1)
+                # No compression, no language, no translated keyword.
+                self.assertEqual(rest[:4], b"\0\0\0\0")
+                text[keyword.decode()] = rest[4:].decode("utf-8")
+            at += 12 + length
+        self.assertEqual(json.loads(text["Comment"]), options)
+        self.assertEqual(text["Title"], "Skinks <&> \u00e9")
+        self.assertTrue(text["Software"].startswith("zvx "))
+        # A map's file says which file, years and options it shows.
+        map_png = os.path.join(WORK, "provenance_map.png")
+        self.assertEqual(run("map", "--year", "1", "--dpi", "40", "--output", map_png,
+                             write_mp("prov.mp", GRID)).returncode, 0)
+        with open(map_png, "rb") as f:
+            self.assertIn(b"zvx map of " + os.path.join(WORK, "prov.mp").encode(), f.read())
 
     def test_too_many_pixels_is_refused_by_name(self):
         path = os.path.join(WORK, "big.png")

@@ -224,7 +224,8 @@ class ExtremeValues(unittest.TestCase):
                     continue
                 for _, element in segments(group):
                     for _, y in points(element):
-                        self.assertTrue(top <= y <= bottom, y)
+                        # Coordinates are written to 0.01 pt.
+                        self.assertTrue(top - 0.01 <= y <= bottom + 0.01, y)
             labels = [t.text for t in panel.iter(SVG + "text")
                       if t.get("text-anchor") == "end"]
             self.assertTrue(2 <= len(labels) <= 12, labels)
@@ -398,11 +399,8 @@ class PrintReady(unittest.TestCase):
                     low, high = {"tick-label": (7, 8), "axis-title": (8, 9)}.get(
                         kind, (7, 10))
                     self.assertTrue(low <= size <= high, (width, kind, size))
-                    # Nothing runs off the page: a character is at most
-                    # 0.62 em wide in the fonts named.
-                    if t.get("text-anchor") == "start" and not t.get("transform"):
-                        right = float(t.get("x")) + 0.62 * len(t.text) * size / pt
-                        self.assertLessEqual(right, w, (width, t.text))
+                    # That nothing runs off the page, measured in the fonts
+                    # as drawn, is zvx_layout_check.py's test.
                 for element in root.iter():
                     stroke = element.get("stroke-width")
                     if stroke is not None:
@@ -650,8 +648,10 @@ class RiskPlot(unittest.TestCase):
         xs.check(self)
         ys.check(self)
         labels = texts(root, "marker-label")
-        self.assertEqual(labels, ["quasi-extinction threshold 10",
-                                  "quasi-extinction threshold 25"])
+        # Each threshold's value above the panel; the legend says what the
+        # dashed lines are.
+        self.assertEqual(labels, ["10", "25"])
+        self.assertIn("quasi-extinction thresholds", texts(root, "legend-text"))
         self.assertEqual(metadata(root)["files"], 2)
 
     def test_one_file_axes_from_zero(self):
@@ -710,6 +710,88 @@ class RiskPlot(unittest.TestCase):
         self.assertIn("zvx plot: 1 of 2 files failed", result.stderr)
         self.assertEqual([f for f, _, _, _ in drawn_steps(root)], [RISK])
         self.assertEqual((metadata(root)["files"], metadata(root)["failed"]), (1, 1))
+
+
+class LowerPanel(unittest.TestCase):
+    """--panel: the lower panel draws, year by year, the column of zvx years
+    it names, titled and marked with its unit; a landscape on one line gets
+    the total population by default."""
+
+    def test_each_panel_draws_its_years_column(self):
+        years = {int(r["year"]): r for r in table("years", FIXTURES[0])}
+        for panel, column, unit in (("area", "area_km2", "km\u00b2"),
+                                    ("aoo", "aoo_km2", "km\u00b2"),
+                                    ("eoo", "eoo_km2", "km\u00b2"),
+                                    ("total", "total", "individuals"),
+                                    ("occupied", "occupied", "patches")):
+            result, root = plot("panel.svg", "--panel", panel, FIXTURES[0])
+            self.assertEqual(result.returncode, 0, result.stderr)
+            group = [g for g in root.iter(SVG + "g") if g.get("data-panel") == panel]
+            self.assertEqual(len(group), 1, panel)
+            self.assertEqual(group[0].get("data-unit"), unit)
+            self.assertIn(unit, " ".join(texts(group[0], "axis-title")))
+            for line in group[0].iter(SVG + "g"):
+                if line.get("class") != "line":
+                    continue
+                for drawn, element in segments(line):
+                    for year, value in zip(drawn, element.get("data-values").split()):
+                        self.assertEqual(float(value), float(years[year][column]),
+                                         (panel, year))
+            self.assertEqual(metadata(root)["panel"], panel)
+            self.assertEqual(metadata(root)["panel_reason"], "--panel")
+
+    def test_one_line_landscape_draws_the_total_by_default(self):
+        _, root = plot("flat.svg", os.path.join(DATA, "flat_edge.mp"))
+        self.assertEqual([g.get("data-panel") for g in root.iter(SVG + "g")
+                          if g.get("class") == "panel"], ["edges", "total"])
+        self.assertEqual(metadata(root)["panel_reason"], "the patches lie on one line")
+        _, root = plot("triangle.svg", FIXTURES[0])
+        self.assertEqual(metadata(root)["panel"], "area")
+
+    def test_wrong_panels_are_refused(self):
+        for args, message in ((("--panel", "hull"), "--panel 'hull': expected area, aoo"),
+                              (("--panel", "aoo", "--risk"),
+                               "option '--panel' is not available with --risk")):
+            result = zvx("plot", "--output", os.path.join(WORK, "no.svg"), *args, FIXTURES[0])
+            self.assertEqual(result.returncode, 2)
+            self.assertIn(message, result.stderr)
+
+
+class GroupedRisk(unittest.TestCase):
+    """plot --risk --group-by: per group the median and band of that
+    group's files alone, in the group's colour; without --ensemble each
+    file's curve in its group's colour."""
+
+    def test_each_group_has_the_median_of_its_own_files(self):
+        files = [risk_copy("g%d.mp" % k, minima, "10.0") for k, minima in enumerate(
+            (["0", "5", "12", "20"], ["1", "6", "13", "21"],
+             ["30", "40", "50", "60"], ["35", "45", "55", "65"]))]
+        grouped = design("risk_design.csv", [(files[0], "low", "g"), (files[2], "high", "g"),
+                                             (files[1], "low", "g"), (files[3], "high", "g")])
+        result, root = plot("risk_groups.svg", "--risk", "--ensemble",
+                            "--design", grouped, "--group-by", "scenario", resolution=())
+        self.assertEqual(result.returncode, 0, result.stderr)
+        medians = {g.get("data-group"): (g.get("stroke"), [e.get("data-values") for e in g])
+                   for g in root.iter(SVG + "g") if g.get("class") == "line"}
+        self.assertEqual(sorted(medians), ["high", "low"])
+        # Groups in the design's order: low first, blue, then vermillion.
+        self.assertEqual(medians["low"][0], "#0072B2")
+        self.assertEqual(medians["high"][0], "#D55E00")
+        for group, members in (("low", files[:2]), ("high", files[2:])):
+            _, alone = plot("risk_alone.svg", "--risk", "--ensemble", *members,
+                            resolution=())
+            (only,) = [[e.get("data-values") for e in g] for g in alone.iter(SVG + "g")
+                       if g.get("class") == "line"]
+            self.assertEqual(medians[group][1], only, group)
+        legend = texts(root, "legend-text")
+        self.assertIn("low (n = 2)", legend)
+        self.assertIn("high (n = 2)", legend)
+        _, lines = plot("risk_group_lines.svg", "--risk", "--design", grouped,
+                        "--group-by", "scenario", resolution=())
+        colours = {(g.get("data-file"), g.get("stroke")) for g in lines.iter(SVG + "g")
+                   if g.get("class") == "line"}
+        self.assertEqual(colours, {(files[0], "#0072B2"), (files[1], "#0072B2"),
+                                   (files[2], "#D55E00"), (files[3], "#D55E00")})
 
 
 if __name__ == "__main__":

@@ -205,13 +205,14 @@ const std::vector<TZvxCommand>& ZvxCommands() {
        RunPlotCommand,
        "Writes one SVG picture to --output (required): above, the edge\n"
        "centroids' ordinate per year, one line per file and edge; below, the\n"
-       "occupied area per year. With --ensemble, per edge the median line and\n"
+       "occupied area per year (or what --panel names). With --ensemble, per\n"
+       "edge the median line and\n"
        "the band from the 2.5 % to the 97.5 % quantile across the files, the\n"
        "numbers of zvx edges --ensemble and zvx years --ensemble. A year\n"
        "without a value leaves a gap in its line. With --risk, the\n"
        "interval-risk curves of the viability results instead, one step\n"
-       "line per file (or the median and band), the quasi-extinction\n"
-       "thresholds dashed.\n",
+       "line per file (or the median and band, per group with --group-by),\n"
+       "the quasi-extinction thresholds dashed.\n",
        {{FilesGroup(),
          ReadingGroup(),
          EdgesGroup(),
@@ -219,8 +220,8 @@ const std::vector<TZvxCommand>& ZvxCommands() {
          {"Ensemble summaries",
           {&o::kEnsemble, &o::kGroupByColours, &o::kCompleteYears}},
          {"Picture",
-          {&o::kPicture, &o::kRisk, &o::kTitle, &o::kPlotWidth, &o::kPlotHeight,
-           &o::kDpi}},
+          {&o::kPicture, &o::kRisk, &o::kPanel, &o::kTitle, &o::kPlotWidth,
+           &o::kPlotHeight, &o::kDpi}},
          RunGroup()}}},
       {"partition",
        "the share of the spread of a rate each factor explains",
@@ -346,7 +347,9 @@ const std::vector<TZvxCommand>& ZvxCommands() {
        {{{"Options of zvx map", {&o::kYear, &o::kDesign}},
          ReadingGroup(),
          EdgesGroup(),
-         {"Picture", {&o::kPicture, &o::kMapWidth, &o::kMapHeight, &o::kDpi}},
+         {"Picture",
+          {&o::kPicture, &o::kNorthArrow, &o::kMapWidth, &o::kMapHeight,
+           &o::kDpi}},
          {"Running", {&o::kQuiet}}}}},
   };
   return commands;

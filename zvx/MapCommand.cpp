@@ -17,6 +17,10 @@
 #include "TRangeTables.h"
 #include "TSvgMap.h"
 
+#ifndef ZELVATRIX_VERSION
+#define ZELVATRIX_VERSION "unknown"
+#endif
+
 namespace {
 
 // The edges' colours of zvx plot (Okabe-Ito): the first-named edge (north,
@@ -61,6 +65,7 @@ TMapFigure MakeFigure(TCommandContext& context) {
   TMapFigure figure;
   figure.width_mm = context.options.width_mm;
   figure.height_mm = context.options.height_mm;
+  figure.north_arrow = context.options.north_arrow;
   figure.y_down = settings.y_down;
   figure.axis = settings.run.axis;
   figure.quantile = settings.run.edge_rule == TEdgeRule::kQuantile;
@@ -199,8 +204,16 @@ int RunMapCommand(TCommandContext& context) {
   }
   const TFigureFile::Format format = TFigureFile::Check(options);
   TOutputFile output("map", "picture", options.output, context.out);
-  const std::string svg = TSvgMap::Render(MakeFigure(context));
-  TFigureFile::Write(output, svg, format, options.dpi);
+  const TMapFigure figure = MakeFigure(context);
+  const std::string svg = TSvgMap::Render(figure);
+  // The file says what made it, as the SVG's <desc> does.
+  TFigureProvenance provenance;
+  provenance.title = "zvx map of " + options.files[0];
+  provenance.subject =
+      "the patches' populations and the edges in the years drawn";
+  provenance.keywords = figure.description;
+  provenance.creator = "zvx " ZELVATRIX_VERSION;
+  TFigureFile::Write(output, svg, format, options.dpi, provenance);
   output.Commit();
   return 0;
 }

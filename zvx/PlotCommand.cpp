@@ -18,10 +18,11 @@
 #include "Commands.h"
 #include "TEnsembleValues.h"
 #include "TError.h"
-#include "TGroups.h"
 #include "TFigureFile.h"
+#include "TGroups.h"
 #include "TMPResults.h"
 #include "TNumberFormat.h"
+#include "TPointTools.h"
 #include "TRangePlot.h"
 #include "TRangeTables.h"
 #include "TRiskPlot.h"
@@ -61,10 +62,31 @@ TTable Analyse(TCommandContext& context, const std::string& file,
   const auto& year = years.GetIntegers(years.ColumnOf("year"));
   const auto& area = years.GetDoubles(years.ColumnOf("area"));
   const auto& area_km2 = years.GetDoubles(years.ColumnOf("area_km2"));
+  const auto& aoo = years.GetDoubles(years.ColumnOf("aoo_km2"));
+  const auto& eoo = years.GetDoubles(years.ColumnOf("eoo_km2"));
+  const auto& total = years.GetDoubles(years.ColumnOf("total"));
+  const auto& occupied = years.GetIntegers(years.ColumnOf("occupied"));
+  // Every quantity the lower panel can show, as zvx years gives it: the
+  // areas in km² only when the resolution is known; counts are the same
+  // in both columns.
+  const double nan = std::nan("");
   for (std::size_t row = 0; row < years.GetNumRows(); ++row) {
     if (reported.count(year[row]) == 0) continue;
     values.AddRow({file, TEnsembleValues::kArea, year[row], area[row],
-                   known ? area_km2[row] : std::nan(""), resolution});
+                   known ? area_km2[row] : nan, resolution});
+    values.AddRow({file, "aoo", year[row], known ? aoo[row] : nan,
+                   known ? aoo[row] : nan, resolution});
+    values.AddRow({file, "eoo", year[row], known ? eoo[row] : nan,
+                   known ? eoo[row] : nan, resolution});
+    values.AddRow(
+        {file, "total", year[row], total[row], total[row], resolution});
+    const double count = static_cast<double>(occupied[row]);
+    values.AddRow({file, "occupied", year[row], count, count, resolution});
+  }
+  // A landscape whose patches lie on one line has no polygon's area to
+  // show: the plot then draws the total population unless told otherwise.
+  if (TPointTools::FindConvexHull(patches->GetCoordinates()).size() <= 3) {
+    values.AddRow({file, TRangePlot::kOneLine, int64_t{0}, nan, nan, nan});
   }
   return values;
 }
@@ -145,7 +167,9 @@ class Picture {
     ++drawn_;
     TakeInto(plot_, values);
   }
-  std::string Svg(std::size_t failed) const {
+  // The SVG, and in `provenance` what the picture's file says made it: its
+  // title, what it draws, the metadata as the SVG holds it, zvx's version.
+  std::string Svg(std::size_t failed, TFigureProvenance* provenance) const {
     TSvgFigure figure = plot_.Figure();
     figure.width_mm = options_.width_mm;
     figure.height_mm =
@@ -157,6 +181,13 @@ class Picture {
     std::vector<TSvgMeta> meta = Metadata(options_, drawn_, failed);
     meta.insert(meta.end(), figure.metadata.begin(), figure.metadata.end());
     figure.metadata = meta;
+    provenance->title = options_.title.empty() ? "zvx plot" : options_.title;
+    provenance->subject =
+        options_.risk_plot
+            ? "the interval-risk curves of the viability results"
+            : "the edges' ordinates and the lower panel's quantity per year";
+    provenance->keywords = TSvgPlot::MetadataJson(meta);
+    provenance->creator = "zvx " ZELVATRIX_VERSION;
     return TSvgPlot::Render(figure);
   }
 
@@ -169,8 +200,13 @@ class Picture {
     }
     plot.Take(values, group);
   }
-  static void TakeInto(TRiskPlot& plot, const TTable& values) {
-    plot.Take(values);
+  void TakeInto(TRiskPlot& plot, const TTable& values) {
+    plot.Take(values, GroupOf(values));
+  }
+  std::size_t GroupOf(const TTable& values) const {
+    if (values.GetNumRows() == 0) return 0;
+    const auto at = group_of_.find(values.GetTexts(0)[0]);
+    return at == group_of_.end() ? 0 : at->second;
   }
 
   const TZvxOptions& options_;
@@ -210,9 +246,11 @@ int Draw(TCommandContext& context, TOutputFile& output, Picture& picture,
         ++taken;
       },
       [&]() {
-        TFigureFile::Write(output,
-                           picture.Svg(context.options.files.size() - taken),
-                           format, context.options.dpi);
+        const std::size_t failed = context.options.files.size() - taken;
+        TFigureProvenance provenance;
+        const std::string svg = picture.Svg(failed, &provenance);
+        TFigureFile::Write(output, svg, format, context.options.dpi,
+                           provenance);
       });
   return TEnsembleCommand::Conclude(output, status);
 }
@@ -229,9 +267,11 @@ int RunPlotCommand(TCommandContext& context) {
   if (options.files.empty()) {
     throw TError("no FILE given", TError::Kind::kUsage);
   }
-  if (!options.group_by.empty() && options.risk_plot) {
-    throw TError("option '--group-by' is not available with --risk",
-                 TError::Kind::kUsage);
+  if (!options.plot_panel.empty() && options.risk_plot) {
+    throw TError(
+        "option '--panel' is not available with --risk: the risk "
+        "curves have one panel",
+        TError::Kind::kUsage);
   }
   if (options.complete_years && (!options.ensemble || options.risk_plot)) {
     throw TError(
@@ -245,13 +285,13 @@ int RunPlotCommand(TCommandContext& context) {
                                               : Groups(options, &group_of);
   TOutputFile output("plot", "picture", options.output, context.out);
   if (options.risk_plot) {
-    Picture<TRiskPlot> picture(options, TRiskPlot(options.ensemble));
+    Picture<TRiskPlot> picture(options, TRiskPlot(options.ensemble, groups),
+                               group_of);
     return Draw(context, output, picture, TRiskPlot::Analyse);
   }
-  Picture<TRangePlot> picture(
-      options,
-      TRangePlot(settings, options.ensemble, options.complete_years, groups),
-      group_of);
+  TRangePlot plot(settings, options.ensemble, options.complete_years, groups);
+  plot.SetLowerPanel(options.plot_panel);
+  Picture<TRangePlot> picture(options, std::move(plot), group_of);
   return Draw(context, output, picture,
               [&context, &settings](const std::string& file) {
                 return Analyse(context, file, settings);

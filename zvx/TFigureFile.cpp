@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <ostream>
 
@@ -111,13 +112,24 @@ void Render(RsvgHandle* handle, cairo_surface_t* surface, double width,
   }
 }
 
-std::string Pdf(const std::string& svg) {
+std::string Pdf(const std::string& svg, const TFigureProvenance& provenance) {
   double width = 0.0;
   double height = 0.0;
   const Handle handle = Load(svg, 72.0, &width, &height);
   std::string bytes;
   Surface surface(
       cairo_pdf_surface_create_for_stream(Append, &bytes, width, height));
+  const std::pair<cairo_pdf_metadata_t, const std::string*> info[] = {
+      {CAIRO_PDF_METADATA_TITLE, &provenance.title},
+      {CAIRO_PDF_METADATA_SUBJECT, &provenance.subject},
+      {CAIRO_PDF_METADATA_KEYWORDS, &provenance.keywords},
+      {CAIRO_PDF_METADATA_CREATOR, &provenance.creator}};
+  for (const auto& entry : info) {
+    if (!entry.second->empty()) {
+      cairo_pdf_surface_set_metadata(surface.get(), entry.first,
+                                     entry.second->c_str());
+    }
+  }
   Render(handle.get(), surface.get(), width, height, false);
   cairo_surface_finish(surface.get());
   if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
@@ -201,13 +213,62 @@ TFigureFile::Format TFigureFile::Check(const TZvxOptions& options) {
   return format;
 }
 
+namespace {
+
+// The CRC of PNG chunks (ISO 3309, the polynomial 0xEDB88320 reflected).
+uint32_t Crc(const std::string& bytes) {
+  uint32_t crc = 0xFFFFFFFFu;
+  for (unsigned char byte : bytes) {
+    crc ^= byte;
+    for (int k = 0; k < 8; ++k) {
+      crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+  }
+  return crc ^ 0xFFFFFFFFu;
+}
+
+std::string BigEndian(uint32_t value) {
+  std::string out(4, '\0');
+  for (int k = 0; k < 4; ++k) {
+    out[k] = static_cast<char>((value >> (24 - 8 * k)) & 0xFF);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string TFigureFile::WithText(
+    const std::string& png,
+    const std::vector<std::pair<std::string, std::string>>& entries) {
+  // The signature (8 bytes), then IHDR: 4 length, 4 type, 13 data, 4 CRC.
+  const std::size_t header_end = 8 + 4 + 4 + 13 + 4;
+  if (png.size() < header_end || png.compare(12, 4, "IHDR") != 0) return png;
+  std::string chunks;
+  for (const auto& entry : entries) {
+    if (entry.second.empty()) continue;
+    // Keyword, then no compression, no language and no translated keyword,
+    // then the UTF-8 text.
+    std::string data = "iTXt" + entry.first;
+    data += std::string("\0\0\0", 3) + std::string("\0\0", 2) + entry.second;
+    chunks += BigEndian(static_cast<uint32_t>(data.size() - 4)) + data +
+              BigEndian(Crc(data));
+  }
+  return png.substr(0, header_end) + chunks + png.substr(header_end);
+}
+
 void TFigureFile::Write(TOutputFile& output, const std::string& svg,
-                        Format format, int dpi) {
+                        Format format, int dpi,
+                        const TFigureProvenance& provenance) {
   std::string bytes;
 #ifdef ZELVATRIX_WITH_RSVG
   try {
-    if (format == Format::kPdf) bytes = Pdf(svg);
-    if (format == Format::kPng) bytes = Png(svg, dpi);
+    if (format == Format::kPdf) bytes = Pdf(svg, provenance);
+    if (format == Format::kPng) {
+      bytes = WithText(Png(svg, dpi), {{"Title", provenance.title},
+                                       {"Description", provenance.subject},
+                                       {"Comment", provenance.keywords},
+                                       {"Software", provenance.creator}});
+    }
   } catch (const TError& error) {
     // The library's reason alone (out of memory) does not say which run
     // and which picture it stopped.
@@ -218,6 +279,7 @@ void TFigureFile::Write(TOutputFile& output, const std::string& svg,
   }
 #else
   (void)dpi;
+  (void)provenance;
   if (format != Format::kSvg) {
     Usage(
         "this zvx was built without librsvg and cairo, which draw .pdf "

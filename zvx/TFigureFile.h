@@ -2,10 +2,23 @@
 #define ZELVATRIX_ZVX_TFIGUREFILE_H_
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "TOutputFile.h"
 
 struct TZvxOptions;
+
+// What made a picture, written into its file beside the drawing: a PDF's
+// document information (Title, Subject, Keywords, Creator) and a PNG's
+// international text chunks (Title, Description, Comment, Software). An
+// SVG carries the same in its own <metadata> or <desc>.
+struct TFigureProvenance {
+  std::string title;     // the picture's title, or what it is
+  std::string subject;   // what it draws
+  std::string keywords;  // the options it was drawn with, as given
+  std::string creator;   // the program and its version
+};
 
 // Writes a picture, drawn as SVG text, in the format that --output's name
 // asks for: .svg as it is, .pdf (vector) and .png (at --dpi) drawn from the
@@ -35,10 +48,17 @@ class TFigureFile {
   // Writes `svg`, a whole SVG document whose width and height are in
   // millimetres (or pixels), to `output` as `format`: a PDF page and a PNG
   // image of the size the SVG states, the PNG at `dpi` dots per inch.
-  // Throws TError of kind kInput when the SVG cannot be drawn or the output
-  // cannot be written.
+  // `provenance` goes into a PDF's document information and a PNG's text
+  // chunks. Throws TError of kind kInput when the SVG cannot be drawn or
+  // the output cannot be written.
   static void Write(TOutputFile& output, const std::string& svg, Format format,
-                    int dpi);
+                    int dpi, const TFigureProvenance& provenance = {});
+  // `png` (a whole PNG file) with an iTXt chunk (UTF-8 text) of each
+  // non-empty entry after its header chunk; `png` unchanged when it holds
+  // no header chunk.
+  static std::string WithText(
+      const std::string& png,
+      const std::vector<std::pair<std::string, std::string>>& entries);
 };
 
 #endif  // ZELVATRIX_ZVX_TFIGUREFILE_H_

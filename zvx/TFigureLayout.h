@@ -2,13 +2,23 @@
 #define ZELVATRIX_ZVX_TFIGURELAYOUT_H_
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
-// Where the parts of a figure stand on its page. Lengths are in pt (1/72
-// inch), the SVG's user unit, so that the font sizes and stroke widths a
-// picture holds read as pt at its printed size. The panels are stacked
-// one under the other left of the legend, sharing the abscissa. A layout
-// is a value: copies are independent, and const operations are safe to
-// call from several threads at once.
+#include "TLegendLayout.h"
+
+// Where the parts of a figure stand on its page, measured from the text
+// they hold. Lengths are in pt (1/72 inch), the SVG's user unit, so that
+// the font sizes and stroke widths a picture holds read as pt at its
+// printed size. The title wraps onto lines across the top; the panels are
+// stacked one under the other, sharing the abscissa, each with its letter
+// above its top left corner and its value axis' title (wrapped, never
+// shortened) turned upwards at the page's left; the legend stands right of
+// the panels on a wide page and under them on a narrow one. Laid out in two
+// steps: the heights from the page and the texts, then, once the value
+// axes' labels are known from the panels' height, the widths. A layout is a
+// value: copies are independent, and const operations are safe to call
+// from several threads at once.
 class TFigureLayout {
  public:
   // Type sizes in pt: tick labels and legend, axis titles, panel letters
@@ -17,65 +27,97 @@ class TFigureLayout {
   static constexpr double kAxisFont = 8.5;
   static constexpr double kLetterFont = 9.0;
   static constexpr double kTitleFont = 9.5;
-  // The height of a legend row and the width of its swatch, in pt.
-  static constexpr double kLegendRow = 10.0;
+  // The width of a legend swatch, in pt.
   static constexpr double kSwatch = 16.0;
   // The thinnest line drawn (frames, ticks, grid), in pt.
   static constexpr double kThinLine = 0.5;
-  // The page sizes accepted, in mm: the smallest leave each of two panels
-  // about 40 pt high and 40 pt wide.
+  // The page sizes accepted, in mm.
   static constexpr double kMinWidthMm = 60.0;
   static constexpr double kMaxWidthMm = 1000.0;
   static constexpr double kMinHeightMm = 50.0;
   static constexpr double kMaxHeightMm = 1000.0;
+  // Pages narrower than this (in mm) carry their legend under the panels.
+  static constexpr double kLegendBelowMm = 110.0;
 
-  // A page of `width_mm` by `height_mm` (clamped to the sizes accepted)
-  // holding `panels` panels (at least 1), a title line when `titled`, and
-  // value tick labels up to `label_width` pt wide.
-  TFigureLayout(double width_mm, double height_mm, std::size_t panels,
-                bool titled, double label_width);
+  // What the layout measures: the page, the title, the value axes' titles
+  // (one per panel), the legend, and the rows of threshold labels above
+  // the first panel.
+  struct Content {
+    double width_mm = 170.0;
+    double height_mm = 120.0;
+    std::string title;
+    std::vector<std::string> axis_titles;
+    std::vector<TLegendRow> legend;
+    std::string legend_title;
+    std::string legend_noun = "row";
+    std::size_t marker_rows = 0;
+  };
+
+  // The heights: the page (clamped to the sizes accepted), the title's
+  // lines, the legend and the panels.
+  explicit TFigureLayout(const Content& content);
+  // The widths, once the widest value tick label is known (in pt).
+  void PlaceWidths(double label_width);
 
   // `mm` in pt.
   static double Points(double mm) { return mm * 72.0 / 25.4; }
-  // The width in pt that `chars` characters of type `size` pt take at
-  // most, as far as the DejaVu and Arial digits and letters go.
-  static double TextWidth(std::size_t chars, double size) {
-    return static_cast<double>(chars) * 0.62 * size;
-  }
 
   double WidthMm() const { return width_mm_; }
   double HeightMm() const { return height_mm_; }
-  // The page in pt.
   double Width() const { return Points(width_mm_); }
   double Height() const { return Points(height_mm_); }
-  // The baseline of the title line.
-  double TitleBaseline() const { return 4.0 + kTitleFont; }
-  // The left end of the panels, the right one, and the middle of the strip
-  // left of the tick labels that holds the value axis' title.
+  // The title's lines and the baseline of the first; lines are
+  // TitleLineHeight() apart.
+  const std::vector<std::string>& TitleLines() const { return title_lines_; }
+  double TitleBaseline() const;
+  static double TitleLineHeight();
+  // The panels' left and right ends, the top of panel `index` (from 0) and
+  // their common height.
   double PlotLeft() const { return plot_left_; }
   double PlotRight() const { return plot_right_; }
-  double AxisTitleX() const { return 2.0 + kAxisFont * 0.8; }
-  // The top of panel `index` (from 0) and the panels' common height.
   double PanelTop(std::size_t index) const;
   double PanelHeight() const { return panel_height_; }
-  // The room under a panel for its abscissa's tick labels.
-  static double TickRoom() { return 4.0 + kTickFont + 2.0; }
-  // The legend's column: its left end, the baseline of its first row, how
-  // many rows fit down to the page's foot, and how many characters of
-  // legend text fit beside a swatch.
-  double LegendLeft() const { return plot_right_ + 10.0; }
-  double LegendTop() const { return PanelTop(0) + kTickFont; }
-  std::size_t LegendRows() const;
-  std::size_t LegendChars() const;
+  // The most value ticks whose labels stay apart on a panel's height.
+  std::size_t MaxValueTicks() const;
+  // The baseline of panel `index`'s letter, and the baseline of row `row`
+  // of the threshold labels above the first panel.
+  double LetterBaseline(std::size_t index) const;
+  double MarkerBaseline(std::size_t row) const;
+  // The lines of panel `index`'s value axis title, and the x of line k's
+  // baseline (the text turned to read upwards).
+  const std::vector<std::string>& AxisTitleLines(std::size_t index) const {
+    return axis_lines_[index];
+  }
+  static double AxisTitleX(std::size_t line);
+  // The baseline of the abscissa's tick labels under a panel whose frame
+  // ends at `bottom`, and of the abscissa's title under the last panel.
+  static double TickBaseline(double bottom);
+  double AbscissaTitleBaseline() const;
+  // How far right of PlotRight() an abscissa label may reach.
+  double RightRoom() const { return right_room_; }
+  // The legend's box: its top left corner, and its rows.
+  double LegendLeft() const { return legend_left_; }
+  double LegendTop() const { return legend_top_; }
+  const TLegendLayout& Legend() const { return legend_; }
 
  private:
   double width_mm_;
   double height_mm_;
+  bool legend_below_;
+  std::vector<std::string> title_lines_;
+  std::vector<std::vector<std::string>> axis_lines_;
+  std::vector<std::string> axis_titles_;
   std::size_t panels_;
-  double top_;
-  double plot_left_;
-  double plot_right_;
-  double panel_height_;
+  std::size_t marker_rows_;
+  double top_ = 0.0;
+  double panel_height_ = 20.0;
+  double plot_left_ = 0.0;
+  double plot_right_ = 0.0;
+  double right_room_ = 0.0;
+  double legend_width_ = 0.0;
+  double legend_left_ = 0.0;
+  double legend_top_ = 0.0;
+  TLegendLayout legend_;
 };
 
 #endif  // ZELVATRIX_ZVX_TFIGURELAYOUT_H_

@@ -63,6 +63,8 @@ extern const TOptionSpec kFilesFrom, kDesign, kStartYear, kResolution,
     kOverYears, kFrom, kTableGroupBy, kTableCompleteYears, kGenerationLength,
     kAssessmentYear, kMatureShare, kLocations, kFragmented, kRedlistTable,
     kCrs, kOrigin, kLayers, kExportYear, kGisOutput;
+// The pictures' own options.
+extern const TOptionSpec kPanel, kNorthArrow;
 }  // namespace zvx_option
 
 #endif  // ZELVATRIX_ZVX_TOPTIONSPEC_H_

@@ -18,13 +18,34 @@ constexpr std::size_t kValue = 3;
 constexpr std::size_t kKm = 4;
 constexpr std::size_t kResolution = 5;
 
-bool IsArea(const std::string& series) {
-  return series == TEnsembleValues::kArea;
+// The series of the lower panel, one per quantity it can show, with the
+// legend's name and the panel's title.
+struct Lower {
+  const char* series;
+  const char* name;
+  const char* title;
+};
+constexpr Lower kLowers[] = {
+    {"area", "occupied area", "area"},
+    {"aoo", "area of occupancy", "AOO"},
+    {"eoo", "extent of occurrence", "EOO"},
+    {"total", "total population", "total population (individuals)"},
+    {"occupied", "occupied patches", "occupied patches (number)"},
+};
+
+const Lower* LowerOf(const std::string& series) {
+  for (const Lower& lower : kLowers) {
+    if (series == lower.series) return &lower;
+  }
+  return nullptr;
 }
+
+bool IsArea(const std::string& series) { return LowerOf(series) != nullptr; }
 
 // The legend's name of a series.
 std::string SeriesName(const std::string& series) {
-  return IsArea(series) ? std::string("occupied area") : series + " edge";
+  const Lower* lower = LowerOf(series);
+  return lower != nullptr ? std::string(lower->name) : series + " edge";
 }
 
 }  // namespace
@@ -49,7 +70,13 @@ TRangePlot::TRangePlot(const TTableSettings& settings, bool ensemble,
 
 void TRangePlot::Take(const TTable& values, std::size_t group) {
   const auto& series = values.GetTexts(kSeries);
+  bool one_line = false;
   for (std::size_t row = 0; row < values.GetNumRows(); ++row) {
+    one_line = one_line || series[row] == kOneLine;
+  }
+  if (!one_line) all_on_one_line_ = false;
+  for (std::size_t row = 0; row < values.GetNumRows(); ++row) {
+    if (series[row] == kOneLine) continue;
     if (IsArea(series[row]) ||
         std::find(edges_.begin(), edges_.end(), series[row]) != edges_.end()) {
       continue;
@@ -58,8 +85,22 @@ void TRangePlot::Take(const TTable& values, std::size_t group) {
   }
   group = std::min(group, group_sizes_.size() - 1);
   ++group_sizes_[group];
+  // Only the rows drawn: the lower panel's chosen quantity and the edges.
+  TTable kept = Columns();
+  for (std::size_t row = 0; row < values.GetNumRows(); ++row) {
+    if (series[row] == kOneLine) continue;
+    kept.AddRow({values.GetTexts(0)[row], series[row],
+                 values.GetIntegers(kYear)[row], values.GetDoubles(kValue)[row],
+                 values.GetDoubles(kKm)[row],
+                 values.GetDoubles(kResolution)[row]});
+  }
   files_.push_back(
-      {values.GetNumRows() > 0 ? values.GetTexts(0)[0] : "", group, values});
+      {values.GetNumRows() > 0 ? values.GetTexts(0)[0] : "", group, kept});
+}
+
+std::string TRangePlot::LowerPanel() const {
+  if (!panel_.empty()) return panel_;
+  return !files_.empty() && all_on_one_line_ ? "total" : "area";
 }
 
 TRangePlot::Units TRangePlot::UnitsOf() const {
@@ -114,6 +155,7 @@ std::string TRangePlot::CommonFolder(const std::vector<std::string>& files) {
 }
 
 void TRangePlot::PerFile(const Units& units, TSvgFigure* figure) const {
+  const std::string lower = LowerPanel();
   const std::size_t count = files_.size();
   const bool by_group = !groups_.empty();
   const bool by_file = !by_group && count <= TPalette::kColours;
@@ -129,6 +171,7 @@ void TRangePlot::PerFile(const Units& units, TSvgFigure* figure) const {
     const auto& years = values.GetIntegers(kYear);
     std::vector<TSvgLine> lines;
     for (std::size_t row = 0; row < values.GetNumRows(); ++row) {
+      if (IsArea(series[row]) && series[row] != lower) continue;
       if (lines.empty() || lines.back().series != series[row]) {
         TSvgLine line;
         line.series = series[row];
@@ -159,7 +202,9 @@ void TRangePlot::PerFile(const Units& units, TSvgFigure* figure) const {
     for (std::size_t g = 0; g < groups_.size(); ++g) {
       figure->legend.push_back(
           {{{TPalette::Colour(g), "", false}},
-           groups_[g] + " (n = " +
+           groups_[g],
+           true,
+           " (n = " +
                TNumberFormat::Integer(static_cast<int64_t>(group_sizes_[g])) +
                ")"});
     }
@@ -173,13 +218,14 @@ void TRangePlot::PerFile(const Units& units, TSvgFigure* figure) const {
     if (!folder.empty()) figure->legend.push_back({{}, "in " + folder});
     for (std::size_t i = 0; i < count; ++i) {
       figure->legend.push_back({{{TPalette::Colour(i), "", false}},
-                                files_[i].name.substr(folder.size())});
+                                files_[i].name.substr(folder.size()),
+                                true});
     }
     EdgeLegend(figure);
     return;
   }
   std::vector<std::string> legend_series = edges_;
-  legend_series.push_back(TEnsembleValues::kArea);
+  legend_series.push_back(lower);
   for (const std::string& s : legend_series) {
     figure->legend.push_back(
         {{{SeriesColour(s), IsArea(s) ? "" : TPalette::Dash(EdgeIndex(s)),
@@ -187,12 +233,11 @@ void TRangePlot::PerFile(const Units& units, TSvgFigure* figure) const {
          SeriesName(s)});
   }
   figure->legend.push_back(
-      {{},
-       TNumberFormat::Integer(static_cast<int64_t>(count)) +
-           " files"});
+      {{}, TNumberFormat::Integer(static_cast<int64_t>(count)) + " files"});
 }
 
 void TRangePlot::Summary(const Units& units, TSvgFigure* figure) const {
+  const std::string lower = LowerPanel();
   const bool by_group = !groups_.empty();
   int64_t fewest = -1;
   int64_t most = 0;
@@ -203,6 +248,7 @@ void TRangePlot::Summary(const Units& units, TSvgFigure* figure) const {
       const auto& series = file.values.GetTexts(kSeries);
       const auto& years = file.values.GetIntegers(kYear);
       for (std::size_t row = 0; row < file.values.GetNumRows(); ++row) {
+        if (IsArea(series[row]) && series[row] != lower) continue;
         summary.Add(series[row], static_cast<int32_t>(years[row]),
                     Drawn(file.values, row, units));
       }
@@ -255,7 +301,9 @@ void TRangePlot::Summary(const Units& units, TSvgFigure* figure) const {
     if (by_group) {
       figure->legend.push_back(
           {{{TPalette::Colour(g), "", true}, {TPalette::Colour(g), "", false}},
-           groups_[g] + " (n = " + TNumberFormat::Integer(size) + ")"});
+           groups_[g],
+           true,
+           " (n = " + TNumberFormat::Integer(size) + ")"});
     }
   }
   if (by_group) EdgeLegend(figure);
@@ -283,16 +331,36 @@ TSvgFigure TRangePlot::Figure() const {
                                    ? (on_x ? "easting" : "northing")
                                    : (on_x ? "x" : "y");
   const std::string unit = units.km ? "km" : "map units";
-  const std::string area_unit = units.km ? "km\u00b2" : "map units\u00b2";
+  const std::string lower = LowerPanel();
+  const std::string area_unit = lower == "total"      ? "individuals"
+                                : lower == "occupied" ? "patches"
+                                : units.km || lower != "area"
+                                    ? "km\u00b2"
+                                    : "map units\u00b2";
   figure.panels.resize(2);
   figure.panels[0].name = "edges";
   figure.panels[0].title = ordinate + " (" + unit + ")";
-  figure.panels[1].name = "area";
-  figure.panels[1].title = "area (" + area_unit + ")";
+  figure.panels[0].unit = unit;
+  figure.panels[1].name = lower;
+  const Lower* shown = LowerOf(lower);
+  figure.panels[1].title =
+      lower == "total" || lower == "occupied"
+          ? std::string(shown->title)
+          : std::string(shown->title) + " (" + area_unit + ")";
+  figure.panels[1].unit = area_unit;
   figure.metadata.push_back({"ordinate", ordinate, false});
   figure.metadata.push_back({"ordinate_unit", unit, false});
   figure.metadata.push_back({"area_unit", area_unit, false});
+  // The lower panel's quantity, and whether it was chosen because every
+  // file's patches lie on one line (where the polygon has no area).
+  figure.metadata.push_back({"panel", lower, false});
+  figure.metadata.push_back({"panel_reason",
+                             !panel_.empty()    ? "--panel"
+                             : lower == "total" ? "the patches lie on one line"
+                                                : "default",
+                             false});
   if (!groups_.empty()) figure.legend_title = "Groups";
+  figure.legend_noun = groups_.empty() ? "file" : "group";
   if (ensemble_) {
     Summary(units, &figure);
   } else {

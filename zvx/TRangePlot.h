@@ -10,7 +10,8 @@
 #include "TTable.h"
 
 // The figure of zvx plot: (a) the edges' ordinate per year, north (east)
-// up, (b) the occupied area per year; one line per file and edge, or with
+// up, (b) per year the occupied area (or the AOO, the EOO, the total
+// population or the occupied patches); one line per file and edge, or with
 // an ensemble per group and edge the median and the 2.5 % to 97.5 % band
 // across the group's files. Colour tells the groups apart, or the files
 // when there are at most TPalette::kColours of them, or else the series;
@@ -32,12 +33,25 @@ class TRangePlot {
   TRangePlot(const TTableSettings& settings, bool ensemble, bool complete_years,
              std::vector<std::string> groups);
 
+  // A row of this series in a file's table says that the file's patches
+  // lie on one line; it carries no value.
+  static constexpr const char* kOneLine = "patches_on_one_line";
+
+  // What the lower panel draws: "area", "aoo", "eoo", "total" or
+  // "occupied" (the series of the rows of Columns() it takes); empty: the
+  // area, or the total population when every file's patches lie on one
+  // line.
+  void SetLowerPanel(const std::string& panel) { panel_ = panel; }
+  // The lower panel's series as chosen.
+  std::string LowerPanel() const;
+
   // Adds the values of one file (a Columns() table) belonging to group
   // `group`, an index into the groups given (0 without groups). Files are
   // drawn in the order taken.
   void Take(const TTable& values, std::size_t group);
   // The figure of every file taken, without title, size or metadata but
-  // the entries "ordinate", "ordinate_unit" and "area_unit".
+  // the entries "ordinate", "ordinate_unit", "area_unit" (the lower
+  // panel's unit), "panel" and "panel_reason".
   TSvgFigure Figure() const;
 
   // The folder all `files` share ("" for fewer than two), to be said once
@@ -71,6 +85,8 @@ class TRangePlot {
   const std::vector<std::string> groups_;
   std::vector<std::size_t> group_sizes_;
   std::vector<std::string> edges_;  // in the order first met
+  std::string panel_;
+  bool all_on_one_line_ = true;
   std::vector<File> files_;
 };
 

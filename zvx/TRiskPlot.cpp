@@ -25,7 +25,15 @@ TTable TRiskPlot::Analyse(const std::string& file) {
   return values;
 }
 
-void TRiskPlot::Take(const TTable& values) {
+TRiskPlot::TRiskPlot(bool ensemble, std::vector<std::string> groups)
+    : ensemble_(ensemble),
+      groups_(std::move(groups)),
+      grids_(std::max<std::size_t>(groups_.size(), 1)),
+      group_sizes_(grids_.size(), 0) {}
+
+void TRiskPlot::Take(const TTable& values, std::size_t group) {
+  group = std::min(group, grids_.size() - 1);
+  ++group_sizes_[group];
   TTable curve = TRiskTables::CurvesColumns();
   const auto& names = values.GetTexts(1);
   for (std::size_t row = 0; row < values.GetNumRows(); ++row) {
@@ -39,10 +47,10 @@ void TRiskPlot::Take(const TTable& values) {
   }
   ++analysed_;
   if (ensemble_) {
-    grid_.Add(curve);
+    grids_[group].Add(curve);
   } else {
     files_.push_back(
-        {values.GetNumRows() > 0 ? values.GetTexts(0)[0] : "", curve});
+        {values.GetNumRows() > 0 ? values.GetTexts(0)[0] : "", group, curve});
   }
 }
 
@@ -55,7 +63,8 @@ void TRiskPlot::AddThreshold(double threshold) {
 
 void TRiskPlot::PerFile(TSvgFigure* figure) const {
   const std::size_t count = files_.size();
-  const bool by_file = count <= TPalette::kColours;
+  const bool by_group = !groups_.empty();
+  const bool by_file = !by_group && count <= TPalette::kColours;
   std::vector<std::string> names;
   for (const File& file : files_) names.push_back(file.name);
   const std::string folder = TRangePlot::CommonFolder(names);
@@ -69,22 +78,36 @@ void TRiskPlot::PerFile(TSvgFigure* figure) const {
     line.file = files_[i].name;
     // Beyond eight files one translucent colour: where many curves agree
     // the picture is darker.
-    line.colour = by_file ? TPalette::Colour(i) : TPalette::kFirstEdge;
+    line.colour = by_group  ? TPalette::Colour(files_[i].group)
+                  : by_file ? TPalette::Colour(i)
+                            : TPalette::kFirstEdge;
+    if (by_group) line.group = groups_[files_[i].group];
     line.opacity =
-        by_file
+        by_file || by_group
             ? 1.0
             : std::min(0.6, std::max(0.15, 6.0 / static_cast<double>(count)));
-    line.width = by_file ? 1.0 : 0.75;
+    line.width = by_file || by_group ? 1.0 : 0.75;
     line.steps = true;
     line.at = files_[i].values.GetDoubles(2);
     line.values = files_[i].values.GetDoubles(3);
     lines.push_back(std::move(line));
     if (by_file) {
       figure->legend.push_back({{{lines.back().colour, "", false}},
-                                files_[i].name.substr(folder.size())});
+                                files_[i].name.substr(folder.size()),
+                                true});
     }
   }
-  if (!by_file) {
+  if (by_group) {
+    for (std::size_t g = 0; g < groups_.size(); ++g) {
+      figure->legend.push_back(
+          {{{TPalette::Colour(g), "", false}},
+           groups_[g],
+           true,
+           " (n = " +
+               TNumberFormat::Integer(static_cast<int64_t>(group_sizes_[g])) +
+               ")"});
+    }
+  } else if (!by_file) {
     figure->legend.push_back(
         {{{TPalette::kFirstEdge, "", false}},
          TNumberFormat::Integer(static_cast<int64_t>(count)) + " files"});
@@ -94,41 +117,61 @@ void TRiskPlot::PerFile(TSvgFigure* figure) const {
 }
 
 void TRiskPlot::Summary(TSvgFigure* figure) const {
-  for (const std::string& name : grid_.Names()) {
-    const std::vector<double> grid = grid_.Grid(name);
-    const std::vector<TSpread> spreads = grid_.Spreads(name);
-    TSvgBand band;
-    band.series = name;
-    band.colour = TPalette::kFirstEdge;
-    band.steps = true;
-    TSvgLine median;
-    median.series = name;
-    median.colour = TPalette::kFirstEdge;
-    median.width = 1.5;
-    median.steps = true;
-    for (std::size_t k = 0; k < grid.size(); ++k) {
-      band.at.push_back(grid[k]);
-      band.lower.push_back(spreads[k].lower);
-      band.upper.push_back(spreads[k].upper);
-      median.at.push_back(grid[k]);
-      median.values.push_back(spreads[k].median);
+  const bool by_group = !groups_.empty();
+  for (std::size_t g = 0; g < grids_.size(); ++g) {
+    const TCurveGrid& grid_of = grids_[g];
+    const std::string colour =
+        by_group ? TPalette::Colour(g) : TPalette::kFirstEdge;
+    for (const std::string& name : grid_of.Names()) {
+      const std::vector<double> grid = grid_of.Grid(name);
+      const std::vector<TSpread> spreads = grid_of.Spreads(name);
+      TSvgBand band;
+      band.series = name;
+      band.colour = colour;
+      band.steps = true;
+      TSvgLine median;
+      median.series = name;
+      median.colour = colour;
+      median.width = 1.5;
+      median.steps = true;
+      if (by_group) band.group = median.group = groups_[g];
+      for (std::size_t k = 0; k < grid.size(); ++k) {
+        band.at.push_back(grid[k]);
+        band.lower.push_back(spreads[k].lower);
+        band.upper.push_back(spreads[k].upper);
+        median.at.push_back(grid[k]);
+        median.values.push_back(spreads[k].median);
+      }
+      figure->panels[0].bands.push_back(std::move(band));
+      figure->panels[0].lines.push_back(std::move(median));
     }
-    figure->panels[0].bands.push_back(std::move(band));
-    figure->panels[0].lines.push_back(std::move(median));
+    if (by_group) {
+      figure->legend.push_back(
+          {{{colour, "", true}, {colour, "", false}},
+           groups_[g],
+           true,
+           " (n = " +
+               TNumberFormat::Integer(static_cast<int64_t>(group_sizes_[g])) +
+               ")"});
+    }
   }
-  figure->legend.push_back(
-      {{{TPalette::kFirstEdge, "", true}, {TPalette::kFirstEdge, "", false}},
-       "median and band"});
-  figure->legend.push_back(
-      {{},
-       "across n = " + TNumberFormat::Integer(static_cast<int64_t>(analysed_)) +
-           (analysed_ == 1 ? " file" : " files")});
-  figure->legend.push_back({{}, "band: 2.5\u201397.5 %"});
+  // Few rows, so that the key stays whole on a column's width.
+  if (!by_group) {
+    figure->legend.push_back(
+        {{{TPalette::kFirstEdge, "", true}, {TPalette::kFirstEdge, "", false}},
+         "median, band 2.5\u201397.5 %"});
+    figure->legend.push_back(
+        {{},
+         "across n = " +
+             TNumberFormat::Integer(static_cast<int64_t>(analysed_)) +
+             (analysed_ == 1 ? " file" : " files")});
+  } else {
+    figure->legend.push_back({{}, "line: median"});
+    figure->legend.push_back({{}, "band: 2.5\u201397.5 %"});
+  }
   figure->legend.push_back({{},
-                            "on 0 and " +
-                                TNumberFormat::Integer(TCurveGrid::kSteps) +
-                                " equal steps"});
-  figure->legend.push_back({{}, "up to the largest minimum"});
+                            TNumberFormat::Integer(TCurveGrid::kSteps + 1) +
+                                " points, 0 to the largest minimum"});
 }
 
 TSvgFigure TRiskPlot::Figure() const {
@@ -140,6 +183,8 @@ TSvgFigure TRiskPlot::Figure() const {
   figure.panels[0].name = "risk";
   figure.panels[0].title = "P(minimum \u2264 abundance)";
   figure.panels[0].include_zero = true;
+  figure.panels[0].unit = "probability";
+  figure.legend_noun = groups_.empty() ? "file" : "group";
   if (ensemble_) {
     Summary(&figure);
   } else {
@@ -147,10 +192,9 @@ TSvgFigure TRiskPlot::Figure() const {
   }
   // Thresholds in black: every Okabe-Ito colour may be a file's.
   for (double threshold : thresholds_) {
+    // The label says the value; the legend's key row what it is.
     figure.markers.push_back(
-        {threshold,
-         "quasi-extinction threshold " + TNumberFormat::Shortest(threshold),
-         TPalette::kInk});
+        {threshold, TNumberFormat::Shortest(threshold), TPalette::kInk});
   }
   if (!thresholds_.empty()) {
     figure.legend.push_back({{{TPalette::kInk, "3 2", false}},

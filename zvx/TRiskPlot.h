@@ -30,16 +30,22 @@ class TRiskPlot {
   // viability results. Safe to call from several threads at once.
   static TTable Analyse(const std::string& file);
 
-  explicit TRiskPlot(bool ensemble) : ensemble_(ensemble) {}
+  // A plot of the files' curves, or with `ensemble` their median and band;
+  // `groups` names the groups of a design in the order they are drawn and
+  // listed (empty: no groups), each group with its own colour and, with
+  // `ensemble`, its own median and band.
+  explicit TRiskPlot(bool ensemble, std::vector<std::string> groups = {});
 
-  // Adds the values of one file (a table from Analyse).
-  void Take(const TTable& values);
+  // Adds the values of one file (a table from Analyse) belonging to group
+  // `group`, an index into the groups given (0 without groups).
+  void Take(const TTable& values, std::size_t group = 0);
   // The figure of every file taken, without title, size or metadata.
   TSvgFigure Figure() const;
 
  private:
   struct File {
     std::string name;
+    std::size_t group;
     TTable values;
   };
   void AddThreshold(double threshold);
@@ -47,10 +53,12 @@ class TRiskPlot {
   void Summary(TSvgFigure* figure) const;
 
   const bool ensemble_;
+  const std::vector<std::string> groups_;
   std::size_t analysed_ = 0;
   std::vector<double> thresholds_;  // distinct, in the order first met
   std::vector<File> files_;
-  TCurveGrid grid_;
+  std::vector<TCurveGrid> grids_;  // one per group
+  std::vector<std::size_t> group_sizes_;
 };
 
 #endif  // ZELVATRIX_ZVX_TRISKPLOT_H_

@@ -132,6 +132,11 @@ std::vector<std::string> Labels(const std::vector<double>& ticks, double step) {
 }  // namespace
 
 TSvgAxis TSvgAxis::ForValues(double low, double high) {
+  return ForValues(low, high, kMaxTicks);
+}
+
+TSvgAxis TSvgAxis::ForValues(double low, double high, std::size_t max_ticks) {
+  max_ticks = std::min(std::max<std::size_t>(max_ticks, 2), kMaxTicks);
   if (!(std::isfinite(low) && std::isfinite(high) && low <= high)) {
     low = 0.0;
     high = 1.0;
@@ -147,11 +152,21 @@ TSvgAxis TSvgAxis::ForValues(double low, double high) {
     low = std::max(centre - pad, -kLargest);
     high = std::min(centre + pad, kLargest);
   }
-  const double step = StepFor(low, high, 0.0);
+  double step = StepFor(low, high, 0.0);
   // Widened to whole steps, unless a whole step lies beyond the doubles;
   // never narrower than the values, whatever the rounding of the quotient.
-  const double below = std::floor(low / step) * step;
-  const double above = std::ceil(high / step) * step;
+  double below = std::floor(low / step) * step;
+  double above = std::ceil(high / step) * step;
+  // The next round step (1, 2, 5, 10 ...) while the ticks are too many.
+  while (std::isfinite(below) && std::isfinite(above) &&
+         (above / step - below / step) + 1.0 >
+             static_cast<double>(max_ticks) + 1e-6) {
+    const double coarser = RoundStep(step * 1.6);
+    if (!std::isfinite(coarser) || !(coarser > step)) break;
+    step = coarser;
+    below = std::floor(low / step) * step;
+    above = std::ceil(high / step) * step;
+  }
   TSvgAxis axis;
   axis.low_ = std::isfinite(below) ? std::min(below, low) : low;
   axis.high_ = std::isfinite(above) ? std::max(above, high) : high;

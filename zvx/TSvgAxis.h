@@ -22,6 +22,10 @@ class TSvgAxis {
   // widened to whole steps where that stays finite; it holds 2 to kMaxTicks
   // ticks, strictly increasing, with labels that tell them apart.
   static TSvgAxis ForValues(double low, double high);
+  // As ForValues(low, high), with at most `max_ticks` ticks (at least 2):
+  // coarser round steps until they are few enough, so that the labels of a
+  // short axis stay apart.
+  static TSvgAxis ForValues(double low, double high, std::size_t max_ticks);
   // The round ticks from `low` to `high` (finite, low < high; none
   // otherwise): multiples of 1, 2 or 5 times a power of ten, about five of
   // them and at most kMaxTicks, strictly increasing, at least `min_step`

@@ -8,9 +8,11 @@
 #include <numeric>
 
 #include "TError.h"
+#include "TMapLegend.h"
 #include "TNumberFormat.h"
 #include "TSvgAxis.h"
 #include "TSvgText.h"
+#include "TTextMetrics.h"
 
 namespace {
 
@@ -23,15 +25,18 @@ constexpr double kPanelTitle = 13.0;  // above a frame
 constexpr double kXLabels = 12.0;     // below a frame
 constexpr double kYLabels = 12.0;     // left of a frame
 constexpr double kGap = 8.0;          // between panels
+constexpr double kAxisFont = 8.0;
+// Left of the panels and under them: the axes' titles.
+constexpr double kAxisTitle = kAxisFont * 1.22 + 2.0;
+// The narrowest frame worth a column, and the lowest --height-mm leaves.
+constexpr double kMinFrame = 30.0;
+constexpr double kMinGivenFrame = 40.0;
+// The tallest page chosen without --height-mm: a journal's full page.
+constexpr double kDefaultMaxHeightMm = 225.0;
 constexpr double kTickFont = 7.0;
 constexpr double kTitleFont = 8.5;
-constexpr double kLegendFont = 7.0;
-constexpr double kLegendRow = 11.0;
 constexpr double kEmptyRadius = 1.2;  // the hollow point of an empty patch
 constexpr double kThin = 0.5;
-// The average advance of a character of a sans-serif font, as a share of
-// its size: enough to keep labels and legend entries apart.
-constexpr double kCharWidth = 0.56;
 
 const char* const kOtherColour = "#999999";
 const char* const kFont = "DejaVu Sans, Arial, Helvetica, sans-serif";
@@ -46,13 +51,6 @@ std::string Fixed(double value, int decimals) {
 }
 
 std::string Pt(double value) { return Fixed(value, 2); }
-
-double TextWidth(const std::string& text, double size) {
-  // Characters, not bytes: continuation bytes of UTF-8 are not counted.
-  std::size_t characters = 0;
-  for (unsigned char c : text) characters += (c & 0xC0) != 0x80;
-  return static_cast<double>(characters) * kCharWidth * size;
-}
 
 std::string Text(double x, double y, double size, const std::string& text,
                  const std::string& extra = "") {
@@ -110,14 +108,6 @@ class Projection {
   double scale_ = 1.0;
 };
 
-// One entry of the legend: its width and what draws it with its left end
-// at x and its middle at y.
-struct LegendItem {
-  double width;
-  double height;
-  std::function<std::string(double x, double y)> draw;
-};
-
 struct Layout {
   std::size_t columns = 1;
   std::size_t rows = 1;
@@ -126,6 +116,16 @@ struct Layout {
   double frame_width = 0.0;
   double frame_height = 0.0;
   double legend_top = 0.0;
+  double legend_height = 0.0;
+};
+
+// The values the axes show: east and north in km when the resolution is
+// known, the map's x and y (north up) otherwise, as the scale bar.
+struct Display {
+  double factor = 1.0;  // shown per map unit
+  double y_sign = 1.0;  // -1: y grows southwards, north is -y
+  std::string x_title;
+  std::string y_title;
 };
 
 class MapWriter {
@@ -139,15 +139,16 @@ class MapWriter {
   }
   void Panel(std::size_t index, double left, double top);
   void Ticks(double left, double top);
-  std::vector<LegendItem> LegendItems() const;
-  std::vector<std::vector<const LegendItem*>> LegendRows(
-      const std::vector<LegendItem>& items, double width) const;
-  static double RowsHeight(
-      const std::vector<std::vector<const LegendItem*>>& rows);
+  // The legend's height with frames `frame_width` pt wide.
+  double LegendHeight(double frame_width) const;
+  // The height of everything but the frames, in `rows` rows of panels.
+  double FixedHeight(std::size_t rows, double legend_height) const;
+  void Choose(std::size_t count);
 
   const TMapFigure& figure_;
   Projection projection_;
   Layout layout_;
+  Display display_;
   double largest_ = 0.0;  // the largest population of the panels
   double radius_ = 0.0;   // the radius of the largest population
   std::string svg_;
@@ -168,6 +169,29 @@ Projection MakeProjection(const TMapFigure& figure) {
                     TSvgAxis::ForValues(low_y, high_y), figure.y_down);
 }
 
+Display DisplayOf(const TMapFigure& figure, const Projection& projection) {
+  Display d;
+  d.y_sign = figure.y_down ? -1.0 : 1.0;
+  // Kilometres only while the landscape's extent stays within the doubles
+  // in them.
+  const auto finite = [&figure](const TSvgAxis& axis) {
+    return std::isfinite(axis.GetLow() * figure.resolution) &&
+           std::isfinite(axis.GetHigh() * figure.resolution);
+  };
+  const bool km = figure.resolution_known && figure.resolution > 0.0 &&
+                  finite(projection.AxisX()) && finite(projection.AxisY());
+  d.factor = km ? figure.resolution : 1.0;
+  if (km) {
+    d.x_title = "easting (km)";
+    d.y_title = "northing (km)";
+  } else {
+    d.x_title = "x (map units)";
+    d.y_title =
+        figure.y_down ? "northing, \u2212y (map units)" : "y (map units)";
+  }
+  return d;
+}
+
 MapWriter::MapWriter(const TMapFigure& figure)
     : figure_(figure), projection_(MakeProjection(figure)) {
   for (const TMapPanel& panel : figure.panels) {
@@ -175,195 +199,86 @@ MapWriter::MapWriter(const TMapFigure& figure)
       largest_ = std::max(largest_, population);
     }
   }
-  const std::size_t count = figure.panels.size();
+  display_ = DisplayOf(figure, projection_);
+  layout_.width = figure.width_mm * kPointsPerMm;
+  Choose(figure.panels.size());
+}
+
+double MapWriter::LegendHeight(double frame_width) const {
+  const std::vector<TMapLegendItem> items = TMapLegend::Items(
+      figure_, largest_, std::clamp(0.045 * frame_width, 3.0, 10.0),
+      {frame_width, 1.0});
+  return TMapLegend::Height(
+      TMapLegend::Rows(items, layout_.width - 2 * kMargin));
+}
+
+double MapWriter::FixedHeight(std::size_t rows, double legend_height) const {
+  const double n = static_cast<double>(rows);
+  return 2 * kMargin + n * (kPanelTitle + kXLabels) + (n - 1) * kGap +
+         kAxisTitle + legend_height;
+}
+
+// The columns: as many as about 56 mm a panel gives (three across a
+// journal's full width, one in a column), more while the page would be
+// taller than the limit; frames take the landscape's shape, within limits
+// that keep a strip of land or a tall one readable, scaled down when even
+// the most columns leave the page too tall.
+void MapWriter::Choose(std::size_t count) {
   Layout& l = layout_;
-  l.width = figure.width_mm * kPointsPerMm;
-  // About 56 mm a panel: three across a journal's full width, one in a
-  // column.
-  const std::size_t fit = std::max<std::size_t>(
-      1, static_cast<std::size_t>(figure.width_mm / 56.0));
-  l.columns = std::min(count, fit);
-  l.rows = (count + l.columns - 1) / l.columns;
-  const double columns = static_cast<double>(l.columns);
-  const double rows = static_cast<double>(l.rows);
-  l.frame_width =
-      (l.width - 2 * kMargin - columns * kYLabels - (columns - 1) * kGap) /
-      columns;
+  const double limit =
+      (figure_.height_mm > 0.0 ? figure_.height_mm : kDefaultMaxHeightMm) *
+      kPointsPerMm;
+  const double shape =
+      std::clamp(projection_.HalfY() / projection_.HalfX(), 0.35, 1.6);
+  const std::size_t first = std::min(
+      count, std::max<std::size_t>(
+                 1, static_cast<std::size_t>(figure_.width_mm / 56.0)));
+  double best = -1.0;
+  for (std::size_t c = first; c <= count; ++c) {
+    const double columns = static_cast<double>(c);
+    const std::size_t rows = (count + c - 1) / c;
+    const double cell = (l.width - 2 * kMargin - kAxisTitle -
+                         columns * kYLabels - (columns - 1) * kGap) /
+                        columns;
+    if (c > first && cell < kMinFrame) break;
+    const double legend = LegendHeight(cell);
+    const double room =
+        (limit - FixedHeight(rows, legend)) / static_cast<double>(rows);
+    // The frame's width once its height fits the room left; with
+    // --height-mm the first columns that leave each frame its least height.
+    const double fitted =
+        figure_.height_mm > 0.0 ? cell : std::min(cell, room / shape);
+    if (figure_.height_mm > 0.0 || fitted > best + 1e-9) {
+      best = fitted;
+      l.columns = c;
+      l.rows = rows;
+      l.frame_width = fitted;
+      l.legend_height = legend;
+      l.frame_height = figure_.height_mm > 0.0 ? room : fitted * shape;
+    }
+    if (figure_.height_mm > 0.0 ? room >= kMinGivenFrame : fitted >= cell) {
+      break;
+    }
+  }
+  const double fixed = FixedHeight(l.rows, l.legend_height);
+  if (figure_.height_mm > 0.0) {
+    l.height = figure_.height_mm * kPointsPerMm;
+    if (!(l.frame_height >= kMinGivenFrame)) {
+      const double rows = static_cast<double>(l.rows);
+      throw TError(
+          "--height-mm " + TNumberFormat::Shortest(figure_.height_mm) +
+              ": too low for " +
+              TNumberFormat::Integer(static_cast<int64_t>(l.rows)) +
+              (l.rows == 1 ? " row" : " rows") +
+              " of panels and the legend; give at least " +
+              Fixed((fixed + rows * kMinGivenFrame) / kPointsPerMm + 0.05, 1),
+          TError::Kind::kUsage);
+    }
+  } else {
+    l.height = fixed + static_cast<double>(l.rows) * l.frame_height;
+  }
   radius_ = std::clamp(0.045 * l.frame_width, 3.0, 10.0);
-  const std::vector<LegendItem> items = LegendItems();
-  const double legend_height =
-      RowsHeight(LegendRows(items, l.width - 2 * kMargin));
-  const double fixed = 2 * kMargin + rows * (kPanelTitle + kXLabels) +
-                       (rows - 1) * kGap + legend_height;
-  if (figure.height_mm > 0.0) {
-    l.height = figure.height_mm * kPointsPerMm;
-    l.frame_height = (l.height - fixed) / rows;
-    if (!(l.frame_height >= 40.0)) {
-      throw TError("--height-mm " + TNumberFormat::Shortest(figure.height_mm) +
-                       ": too low for " +
-                       TNumberFormat::Integer(static_cast<int64_t>(l.rows)) +
-                       (l.rows == 1 ? " row" : " rows") +
-                       " of panels and the legend; give at least " +
-                       Fixed((fixed + rows * 40.0) / kPointsPerMm + 0.05, 1),
-                   TError::Kind::kUsage);
-    }
-  } else {
-    // The frame takes the landscape's shape, within limits that keep a
-    // strip of land or a tall one readable.
-    const double shape =
-        std::clamp(projection_.HalfY() / projection_.HalfX(), 0.35, 1.6);
-    l.frame_height = l.frame_width * shape;
-    l.height = fixed + rows * l.frame_height;
-  }
-  l.legend_top = l.height - kMargin - legend_height;
-}
-
-std::vector<LegendItem> MapWriter::LegendItems() const {
-  std::vector<LegendItem> items;
-  const auto swatch_item =
-      [&items](const std::string& text,
-               std::function<std::string(double, double)> swatch) {
-        items.push_back({14.0 + TextWidth(text, kLegendFont), kLegendRow,
-                         [text, swatch](double x, double y) {
-                           return swatch(x + 5.0, y) +
-                                  Text(x + 12.0, y + 2.5, kLegendFont, text);
-                         }});
-      };
-  const auto dot = [](const std::string& colour) {
-    return [colour](double x, double y) {
-      return "<circle cx=\"" + Pt(x) + "\" cy=\"" + Pt(y) +
-             "\" r=\"3\" fill=\"" + colour +
-             "\" fill-opacity=\"0.6\" stroke=\"" + colour +
-             "\" stroke-width=\"0.5\"/>\n";
-    };
-  };
-  for (const TMapEdge& edge : figure_.edges) {
-    swatch_item(edge.name + " edge", dot(edge.colour));
-  }
-  swatch_item("other occupied patches", dot(kOtherColour));
-  swatch_item("empty patches", [](double x, double y) {
-    return "<circle cx=\"" + Pt(x) + "\" cy=\"" + Pt(y) + "\" r=\"" +
-           Pt(kEmptyRadius) + "\" fill=\"none\" stroke=\"" + kOtherColour +
-           "\" stroke-width=\"0.5\"/>\n";
-  });
-  const std::string first_colour =
-      figure_.edges.empty() ? "#000000" : figure_.edges[0].colour;
-  if (figure_.quantile) {
-    swatch_item("edge position (quantile)", [first_colour](double x, double y) {
-      return "<line x1=\"" + Pt(x - 5) + "\" y1=\"" + Pt(y) + "\" x2=\"" +
-             Pt(x + 5) + "\" y2=\"" + Pt(y) + "\" stroke=\"" + first_colour +
-             "\" stroke-width=\"1\" stroke-dasharray=\"3 1.5\"/>\n";
-    });
-  } else {
-    swatch_item("edge centroid", [first_colour](double x, double y) {
-      return "<polygon points=\"" + Pt(x) + "," + Pt(y - 3) + " " + Pt(x + 3) +
-             "," + Pt(y) + " " + Pt(x) + "," + Pt(y + 3) + " " + Pt(x - 3) +
-             "," + Pt(y) + "\" fill=\"" + first_colour +
-             "\" stroke=\"#000000\" stroke-width=\"0.5\"/>\n";
-    });
-    swatch_item("its track, all years", [first_colour](double x, double y) {
-      return "<line x1=\"" + Pt(x - 5) + "\" y1=\"" + Pt(y + 2) + "\" x2=\"" +
-             Pt(x + 5) + "\" y2=\"" + Pt(y - 2) + "\" stroke=\"" +
-             first_colour + "\" stroke-width=\"0.5\"/>\n";
-    });
-  }
-  swatch_item("minimum convex polygon", [](double x, double y) {
-    return "<rect x=\"" + Pt(x - 4) + "\" y=\"" + Pt(y - 3) +
-           "\" width=\"8\" height=\"6\" fill=\"none\" stroke=\"#000000\" "
-           "stroke-width=\"0.5\" stroke-dasharray=\"2 1\"/>\n";
-  });
-  // Sizes: the largest round population and two smaller ones, in the
-  // circles' own scale.
-  if (largest_ > 0.0) {
-    const double top = TSvgMap::RoundDown(largest_);
-    for (double value :
-         {TSvgMap::RoundDown(top / 20.0), TSvgMap::RoundDown(top / 4.0), top}) {
-      if (!(value > 0.0) || (value != top && value * 1.5 > top)) continue;
-      const double r = Radius(value);
-      // Whole numbers in full ("100000", not "1e+05") while exact.
-      const std::string text =
-          value >= 1.0 && value < 1e15
-              ? TNumberFormat::Integer(static_cast<int64_t>(value))
-              : TNumberFormat::Shortest(value);
-      items.push_back(
-          {2 * r + 4.0 + TextWidth(text, kLegendFont),
-           std::max(kLegendRow, 2 * r + 2.0), [r, text](double x, double y) {
-             return "<circle class=\"size-key\" data-population=\"" + text +
-                    "\" cx=\"" + Pt(x + r) + "\" cy=\"" + Pt(y) + "\" r=\"" +
-                    Fixed(r, 4) + "\" fill=\"" + kOtherColour +
-                    "\" fill-opacity=\"0.6\" stroke=\"" + kOtherColour +
-                    "\" stroke-width=\"0.5\"/>\n" +
-                    Text(x + 2 * r + 3.0, y + 2.5, kLegendFont, text);
-           }});
-    }
-    items.push_back({TextWidth("individuals", kLegendFont), kLegendRow,
-                     [](double x, double y) {
-                       return Text(x, y + 2.5, kLegendFont, "individuals");
-                     }});
-  } else {
-    items.push_back({TextWidth("no patch occupied", kLegendFont), kLegendRow,
-                     [](double x, double y) {
-                       return Text(x, y + 2.5, kLegendFont,
-                                   "no patch occupied");
-                     }});
-  }
-  // The scale bar: a round length near a quarter of a panel's width.
-  const double units = 0.25 * layout_.frame_width * projection_.UnitsPerPoint();
-  // In km when the resolution is known and the kilometres stay within the
-  // doubles; in map units otherwise.
-  const bool in_km =
-      figure_.resolution_known && std::isfinite(units * figure_.resolution);
-  const double factor = in_km ? figure_.resolution : 1.0;
-  const double length = TSvgMap::RoundDown(units * factor);
-  if (std::isfinite(length) && length > 0.0) {
-    const double bar = length / factor / projection_.UnitsPerPoint();
-    const std::string unit = in_km ? "km" : "map units";
-    const std::string text = TNumberFormat::Shortest(length) + " " + unit;
-    // Its room is the same whatever length the scale gives, so that the
-    // legend's rows, laid out before the panels are fitted, stay as laid.
-    items.push_back({0.25 * layout_.frame_width + 4.0 +
-                         TextWidth("00000 map units", kLegendFont),
-                     kLegendRow, [bar, text, length, unit](double x, double y) {
-                       return "<g class=\"scale-bar\" data-length=\"" +
-                              TNumberFormat::Shortest(length) +
-                              "\" data-unit=\"" + unit + "\" data-points=\"" +
-                              Fixed(bar, 4) + "\"><path d=\"M" + Pt(x) + "," +
-                              Pt(y - 2) + " V" + Pt(y + 1) + " H" +
-                              Pt(x + bar) + " V" + Pt(y - 2) +
-                              "\" fill=\"none\" stroke=\"#000000\" "
-                              "stroke-width=\"0.75\"/>" +
-                              "</g>\n" +
-                              Text(x + bar + 3.0, y + 2.5, kLegendFont, text);
-                     }});
-  }
-  return items;
-}
-
-std::vector<std::vector<const LegendItem*>> MapWriter::LegendRows(
-    const std::vector<LegendItem>& items, double width) const {
-  std::vector<std::vector<const LegendItem*>> rows(1);
-  double used = 0.0;
-  for (const LegendItem& item : items) {
-    if (!rows.back().empty() && used + item.width > width) {
-      rows.emplace_back();
-      used = 0.0;
-    }
-    rows.back().push_back(&item);
-    used += item.width + 8.0;
-  }
-  return rows;
-}
-
-double MapWriter::RowsHeight(
-    const std::vector<std::vector<const LegendItem*>>& rows) {
-  double height = 0.0;
-  for (const auto& row : rows) {
-    double tallest = 0.0;
-    for (const LegendItem* item : row)
-      tallest = std::max(tallest, item->height);
-    height += tallest;
-  }
-  return height;
+  l.legend_top = l.height - kMargin - l.legend_height;
 }
 
 // Tick marks and labels along the bottom and left of a frame; labels are
@@ -375,7 +290,7 @@ void MapWriter::Ticks(double left, double top) {
                          const std::vector<std::string>& labels) {
     double widest = 0.0;
     for (const std::string& label : labels) {
-      widest = std::max(widest, TextWidth(label, kTickFont));
+      widest = std::max(widest, TTextMetrics::Width(label, kTickFont));
     }
     double closest = 1e300;
     for (std::size_t i = 1; i < at.size(); ++i) {
@@ -385,12 +300,36 @@ void MapWriter::Ticks(double left, double top) {
                          : static_cast<std::size_t>(std::ceil(
                                (widest + 4.0) / std::max(closest, 1e-3)));
   };
-  const TSvgAxis& ax = projection_.AxisX();
-  const TSvgAxis& ay = projection_.AxisY();
+  // Ticks at round values of what the axes show (km, or map units north
+  // up), those inside the frame; each label inside the page.
+  const Display& d = display_;
+  const TSvgAxis& raw_x = projection_.AxisX();
+  const TSvgAxis& raw_y = projection_.AxisY();
+  const double y1 = d.y_sign * raw_y.GetLow() * d.factor;
+  const double y2 = d.y_sign * raw_y.GetHigh() * d.factor;
+  const TSvgAxis ax = TSvgAxis::ForValues(raw_x.GetLow() * d.factor,
+                                          raw_x.GetHigh() * d.factor);
+  const TSvgAxis ay = TSvgAxis::ForValues(std::min(y1, y2), std::max(y1, y2));
   std::vector<double> xs;
-  for (double t : ax.GetTicks()) xs.push_back(projection_.X(t));
+  std::vector<std::string> x_labels;
+  for (std::size_t i = 0; i < ax.GetTicks().size(); ++i) {
+    const double x = projection_.X(ax.GetTicks()[i] / d.factor);
+    const double half = TTextMetrics::Width(ax.GetLabels()[i], kTickFont) / 2;
+    if (x < left - 0.01 || x > left + l.frame_width + 0.01 || x - half < 1.0 ||
+        x + half > l.width - 1.0) {
+      continue;
+    }
+    xs.push_back(x);
+    x_labels.push_back(ax.GetLabels()[i]);
+  }
   std::vector<double> ys;
-  for (double t : ay.GetTicks()) ys.push_back(projection_.Y(t));
+  std::vector<std::string> y_labels;
+  for (std::size_t i = 0; i < ay.GetTicks().size(); ++i) {
+    const double y = projection_.Y(d.y_sign * ay.GetTicks()[i] / d.factor);
+    if (y < top - 0.01 || y > bottom + 0.01) continue;
+    ys.push_back(y);
+    y_labels.push_back(ay.GetLabels()[i]);
+  }
   svg_ += "<g class=\"ticks\" stroke=\"#808080\" stroke-width=\"0.5\">\n";
   for (double x : xs) {
     svg_ += "<line x1=\"" + Pt(x) + "\" y1=\"" + Pt(bottom) + "\" x2=\"" +
@@ -401,17 +340,17 @@ void MapWriter::Ticks(double left, double top) {
             Pt(left) + "\" y2=\"" + Pt(y) + "\"/>\n";
   }
   svg_ += "</g>\n";
-  const std::size_t x_step = stride(xs, ax.GetLabels());
+  const std::size_t x_step = stride(xs, x_labels);
   for (std::size_t i = 0; i < xs.size(); i += x_step) {
-    svg_ += Text(xs[i], bottom + 9.5, kTickFont, ax.GetLabels()[i],
+    svg_ += Text(xs[i], bottom + 9.5, kTickFont, x_labels[i],
                  " class=\"tick-label\" text-anchor=\"middle\"");
   }
-  const std::size_t y_step = stride(ys, ay.GetLabels());
+  const std::size_t y_step = stride(ys, y_labels);
   for (std::size_t i = 0; i < ys.size(); i += y_step) {
     svg_ += "<text class=\"tick-label\" x=\"0\" y=\"0\" font-size=\"" +
             Pt(kTickFont) + "\" text-anchor=\"middle\" transform=\"translate(" +
             Pt(left - 4.0) + "," + Pt(ys[i]) + ") rotate(-90)\">" +
-            TSvgText::Escape(ay.GetLabels()[i]) + "</text>\n";
+            TSvgText::Escape(y_labels[i]) + "</text>\n";
   }
 }
 
@@ -548,24 +487,45 @@ std::string MapWriter::Render() {
   svg_ += "<desc>" + TSvgText::Escape(figure_.description) + "</desc>\n";
   svg_ += "<rect width=\"" + Pt(l.width) + "\" height=\"" + Pt(l.height) +
           "\" fill=\"#ffffff\"/>\n";
+  const double grid_left = kMargin + kAxisTitle + kYLabels;
   for (std::size_t i = 0; i < figure_.panels.size(); ++i) {
     const double column = static_cast<double>(i % l.columns);
     const double row = static_cast<double>(i / l.columns);
-    const double left =
-        kMargin + kYLabels + column * (l.frame_width + kYLabels + kGap);
+    const double left = grid_left + column * (l.frame_width + kYLabels + kGap);
     const double top = kMargin + kPanelTitle +
                        row * (kPanelTitle + l.frame_height + kXLabels + kGap);
     Panel(i, left, top);
   }
-  const std::vector<LegendItem> items = LegendItems();
+  // The axes' titles once for all panels: easting under the last row,
+  // northing turned upwards left of the first column.
+  const double rows = static_cast<double>(l.rows);
+  const double columns = static_cast<double>(l.columns);
+  const double grid_right =
+      grid_left + columns * l.frame_width + (columns - 1) * (kYLabels + kGap);
+  const double grid_bottom =
+      kMargin + kPanelTitle +
+      (rows - 1) * (kPanelTitle + l.frame_height + kXLabels + kGap) +
+      l.frame_height;
+  svg_ +=
+      Text((grid_left + grid_right) / 2,
+           grid_bottom + kXLabels + kAxisFont * 0.93 + 0.5, kAxisFont,
+           display_.x_title, " class=\"axis-title\" text-anchor=\"middle\"");
+  const double middle = (kMargin + kPanelTitle + grid_bottom) / 2;
+  const double title_x = kMargin + kAxisFont * 0.93;
+  svg_ += Text(title_x, middle, kAxisFont, display_.y_title,
+               " class=\"axis-title\" text-anchor=\"middle\" "
+               "transform=\"rotate(-90 " +
+                   Pt(title_x) + " " + Pt(middle) + ")\"");
+  const std::vector<TMapLegendItem> items = TMapLegend::Items(
+      figure_, largest_, radius_, {l.frame_width, projection_.UnitsPerPoint()});
   double y = l.legend_top;
   svg_ += "<g class=\"legend\">\n";
-  for (const auto& row : LegendRows(items, l.width - 2 * kMargin)) {
+  for (const auto& row : TMapLegend::Rows(items, l.width - 2 * kMargin)) {
     double tallest = 0.0;
-    for (const LegendItem* item : row)
+    for (const TMapLegendItem* item : row)
       tallest = std::max(tallest, item->height);
     double x = kMargin;
-    for (const LegendItem* item : row) {
+    for (const TMapLegendItem* item : row) {
       svg_ += item->draw(x, y + tallest / 2);
       x += item->width + 8.0;
     }

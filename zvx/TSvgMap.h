@@ -36,7 +36,8 @@ struct TMapPanel {
 };
 
 struct TMapFigure {
-  // The page in millimetres; a height of 0 follows from the landscape.
+  // The page in millimetres; a height of 0 follows from the landscape and
+  // the panels' columns, at most a journal's page (225 mm).
   double width_mm = 170.0;
   double height_mm = 0.0;
   // The file's y grows southwards: drawn turned so that north is up.
@@ -49,6 +50,8 @@ struct TMapFigure {
   // otherwise.
   bool resolution_known = false;
   double resolution = 1.0;
+  // An arrow pointing north in the legend.
+  bool north_arrow = false;
   // What the picture was drawn from, for its <desc>.
   std::string description;
   std::vector<TMapPatch> patches;
@@ -58,7 +61,10 @@ struct TMapFigure {
 
 // Draws a map figure as standalone SVG 1.1 in millimetres (`width="170mm"`,
 // a viewBox in points, so that font sizes and line widths read as points):
-// one panel per year on one shared scale, equal on x and y, north up. Each
+// one panel per year on one shared scale, equal on x and y, north up, the
+// panels in as many columns as keep the page within its height, the axes
+// titled and ticked in the scale bar's unit (km when the resolution is
+// known). Each
 // patch is a circle with data-patch (its name) and data-population; an
 // occupied one has an area proportional to its population, its radius
 // sqrt(population / largest) times a fixed radius, and members of an edge

@@ -11,7 +11,9 @@
 #include "TNumberFormat.h"
 #include "TPalette.h"
 #include "TSvgAxis.h"
+#include "TSvgSeries.h"
 #include "TSvgText.h"
+#include "TTextMetrics.h"
 
 namespace {
 
@@ -43,9 +45,9 @@ class FiniteRange {
   }
   bool Empty() const { return !(low_ <= high_); }
   // The axis over the range; 0 to 1 when nothing finite was taken.
-  TSvgAxis Axis() const {
-    return Empty() ? TSvgAxis::ForValues(0.0, 1.0)
-                   : TSvgAxis::ForValues(low_, high_);
+  TSvgAxis Axis(std::size_t ticks = TSvgAxis::kMaxTicks) const {
+    return Empty() ? TSvgAxis::ForValues(0.0, 1.0, ticks)
+                   : TSvgAxis::ForValues(low_, high_, ticks);
   }
 
  private:
@@ -53,8 +55,8 @@ class FiniteRange {
   double high_ = -INFINITY;
 };
 
-// The axis of the panel's finite values.
-TSvgAxis ValueAxis(const TSvgPanel& panel) {
+// The axis of the panel's finite values, with at most `ticks` ticks.
+TSvgAxis ValueAxis(const TSvgPanel& panel, std::size_t ticks) {
   FiniteRange range;
   for (const TSvgLine& line : panel.lines) {
     for (double v : line.values) range.Take(v);
@@ -68,7 +70,7 @@ TSvgAxis ValueAxis(const TSvgPanel& panel) {
     }
   }
   if (panel.include_zero && !range.Empty()) range.Take(0.0);
-  return range.Axis();
+  return range.Axis(ticks);
 }
 
 // The values a picture leaves out because they are infinite: those of the
@@ -91,28 +93,13 @@ std::size_t InfiniteValues(const TSvgFigure& figure) {
 
 // The width of the widest value tick label of any panel, in pt.
 double LabelWidth(const std::vector<TSvgAxis>& axes) {
-  std::size_t longest = 1;
+  double widest = 0.0;
   for (const TSvgAxis& axis : axes) {
     for (const std::string& label : axis.GetLabels()) {
-      longest = std::max(longest, TSvgText::Length(label));
+      widest = std::max(widest, TTextMetrics::Width(label, Layout::kTickFont));
     }
   }
-  return Layout::TextWidth(longest, Layout::kTickFont);
-}
-
-std::string StrokeOf(const std::string& colour, double width,
-                     const std::string& dash, double opacity) {
-  std::string stroke =
-      " stroke=\"" + colour + "\" stroke-width=\"" + Px(width) + "\"";
-  if (!dash.empty()) stroke += " stroke-dasharray=\"" + dash + "\"";
-  if (opacity < 1.0) stroke += " stroke-opacity=\"" + Fixed(opacity, 2) + "\"";
-  return stroke;
-}
-
-// The data-group attribute of a line or band of a group.
-std::string GroupOf(const std::string& group) {
-  if (group.empty()) return "";
-  return " data-group=\"" + TSvgText::Escape(group) + "\"";
+  return widest;
 }
 
 class Writer {
@@ -124,28 +111,14 @@ class Writer {
  private:
   void YearRange();
   void QuantityRange();
+  // The abscissa's ticks and labels, thinned so that neighbours stay apart.
+  void AbscissaTicks();
   void Markers(double top, bool first);
-  // Where entry i of a line or band stands on the abscissa.
-  double Abscissa(const std::vector<int64_t>& years,
-                  const std::vector<double>& at, std::size_t i) const {
-    return figure_.quantity_abscissa ? at[i] : static_cast<double>(years[i]);
-  }
-  std::size_t Count(const std::vector<int64_t>& years,
-                    const std::vector<double>& at) const {
-    return figure_.quantity_abscissa ? at.size() : years.size();
-  }
-  // Whether entry i may be drawn: a quantity abscissa may be a gap.
-  bool Placed(const std::vector<double>& at, std::size_t i) const {
-    return !figure_.quantity_abscissa || std::isfinite(at[i]);
-  }
-  std::string Place(const std::vector<int64_t>& years,
-                    const std::vector<double>& at, std::size_t begin,
-                    std::size_t end) const;
   void Panel(std::size_t index);
-  void Line(const TSvgLine& line, const TSvgAxis& axis, double top);
-  void Band(const TSvgBand& band, const TSvgAxis& axis, double top);
   void Legend();
   void Metadata();
+  static TFigureLayout::Content ContentOf(
+      const TSvgFigure& figure, const std::vector<TSvgLegendEntry>& legend);
   double X(double year) const {
     const double left = layout_.PlotLeft();
     const double width = layout_.PlotRight() - left;
@@ -172,30 +145,61 @@ class Writer {
   double first_year_ = 0.0;
   double last_year_ = 1.0;
   TSvgAxis abscissa_ = TSvgAxis::ForValues(0.0, 1.0);
+  FiniteRange quantity_range_;
+  std::vector<double> abscissa_ticks_;
+  std::vector<std::string> abscissa_labels_;
 };
 
-std::vector<TSvgAxis> ValueAxes(const TSvgFigure& figure) {
-  std::vector<TSvgAxis> axes;
-  for (const TSvgPanel& panel : figure.panels) axes.push_back(ValueAxis(panel));
-  return axes;
-}
-
-Writer::Writer(const TSvgFigure& figure)
-    : figure_(figure),
-      legend_(figure.legend),
-      axes_(ValueAxes(figure)),
-      layout_(figure.width_mm, figure.height_mm, figure.panels.size(),
-              !figure.title.empty(), LabelWidth(axes_)) {
+// The figure's legend, and a last row for the values left out.
+std::vector<TSvgLegendEntry> LegendOf(const TSvgFigure& figure) {
+  std::vector<TSvgLegendEntry> legend = figure.legend;
   // Infinite values are gaps like NA; unlike NA they are not what a table
   // usually holds, so the legend says how many were not drawn.
   const std::size_t infinite = InfiniteValues(figure);
   if (infinite > 0) {
-    legend_.push_back(
+    legend.push_back(
         {{},
          TNumberFormat::Integer(static_cast<int64_t>(infinite)) +
              (infinite == 1 ? " infinite value" : " infinite values") +
              " not drawn"});
   }
+  return legend;
+}
+
+// The rows of threshold labels above the first panel: one per marker up
+// to three; labels that still collide are left to the legend's row.
+std::size_t MarkerRows(const TSvgFigure& figure) {
+  if (!figure.quantity_abscissa) return 0;
+  return std::min<std::size_t>(figure.markers.size(), 3);
+}
+
+TFigureLayout::Content Writer::ContentOf(
+    const TSvgFigure& figure, const std::vector<TSvgLegendEntry>& legend) {
+  TFigureLayout::Content content;
+  content.width_mm = figure.width_mm;
+  content.height_mm = figure.height_mm;
+  content.title = figure.title;
+  for (const TSvgPanel& panel : figure.panels) {
+    content.axis_titles.push_back(panel.title);
+  }
+  for (const TSvgLegendEntry& entry : legend) {
+    content.legend.push_back({entry.swatches.empty() ? 0.0 : Layout::kSwatch,
+                              entry.text, entry.item, entry.suffix});
+  }
+  content.legend_title = figure.legend_title;
+  content.legend_noun = figure.legend_noun;
+  content.marker_rows = MarkerRows(figure);
+  return content;
+}
+
+Writer::Writer(const TSvgFigure& figure)
+    : figure_(figure),
+      legend_(LegendOf(figure)),
+      layout_(ContentOf(figure, legend_)) {
+  for (const TSvgPanel& panel : figure.panels) {
+    axes_.push_back(ValueAxis(panel, layout_.MaxValueTicks()));
+  }
+  layout_.PlaceWidths(LabelWidth(axes_));
 }
 
 void Writer::Text(const char* kind, double x, double y, const std::string& text,
@@ -247,149 +251,68 @@ void Writer::QuantityRange() {
   }
   for (const TSvgMarker& marker : figure_.markers) range.Take(marker.at);
   if (figure_.abscissa_include_zero) range.Take(0.0);
+  quantity_range_ = range;
   abscissa_ = range.Axis();
 }
 
-// Splits the years into runs of consecutive entries with values: the
-// polylines of a line, the polygons of a band.
-template <typename HasValue, typename Emit>
-void ForEachRun(std::size_t count, HasValue has_value, Emit emit) {
-  std::size_t i = 0;
-  while (i < count) {
-    if (!has_value(i)) {
-      ++i;
-      continue;
+void Writer::AbscissaTicks() {
+  // Neighbouring labels at least a few pt apart, measured.
+  const auto apart = [this](const std::vector<double>& ticks,
+                            const std::vector<std::string>& labels) {
+    for (std::size_t i = 1; i < ticks.size(); ++i) {
+      const double need =
+          (TTextMetrics::Width(labels[i - 1], Layout::kTickFont) +
+           TTextMetrics::Width(labels[i], Layout::kTickFont)) /
+              2.0 +
+          4.0;
+      if (X(ticks[i]) - X(ticks[i - 1]) < need) return false;
     }
-    std::size_t end = i;
-    while (end < count && has_value(end)) ++end;
-    emit(i, end);
-    i = end;
-  }
-}
-
-std::string Numbers(const std::vector<double>& values, std::size_t begin,
-                    std::size_t end) {
-  std::string text;
-  for (std::size_t i = begin; i < end; ++i) {
-    if (i > begin) text += ' ';
-    text += TNumberFormat::Shortest(values[i]);
-  }
-  return text;
-}
-
-std::string Years(const std::vector<int64_t>& years, std::size_t begin,
-                  std::size_t end) {
-  std::string text;
-  for (std::size_t i = begin; i < end; ++i) {
-    if (i > begin) text += ' ';
-    text += TNumberFormat::Integer(years[i]);
-  }
-  return text;
-}
-
-std::string Writer::Place(const std::vector<int64_t>& years,
-                          const std::vector<double>& at, std::size_t begin,
-                          std::size_t end) const {
+    return true;
+  };
   if (figure_.quantity_abscissa) {
-    return " data-at=\"" + Numbers(at, begin, end) + "\"";
+    for (std::size_t most = TSvgAxis::kMaxTicks; most >= 2; --most) {
+      abscissa_ = quantity_range_.Axis(most);
+      if (most == 2 || apart(abscissa_.GetTicks(), abscissa_.GetLabels())) {
+        break;
+      }
+    }
+    abscissa_ticks_ = abscissa_.GetTicks();
+    abscissa_labels_ = abscissa_.GetLabels();
+  } else {
+    // Every year, every 2nd, 5th, 10th ... until the labels stay apart.
+    for (double step = 1.0; std::isfinite(step); step *= 10.0) {
+      bool done = false;
+      for (double factor : {1.0, 2.0, 5.0}) {
+        std::vector<double> ticks;
+        std::vector<std::string> labels;
+        for (double year =
+                 std::ceil(first_year_ / (step * factor)) * step * factor;
+             year <= last_year_ && ticks.size() <= TSvgAxis::kMaxTicks;
+             year += step * factor) {
+          ticks.push_back(year);
+          labels.push_back(Fixed(year, 0));
+        }
+        if (ticks.size() <= TSvgAxis::kMaxTicks && apart(ticks, labels)) {
+          abscissa_ticks_ = ticks;
+          abscissa_labels_ = labels;
+          done = true;
+          break;
+        }
+      }
+      if (done) break;
+    }
   }
-  return " data-years=\"" + Years(years, begin, end) + "\"";
-}
-
-void Writer::Line(const TSvgLine& line, const TSvgAxis& axis, double top) {
-  svg_ +=
-      "<g class=\"line\" data-series=\"" + TSvgText::Escape(line.series) +
-      "\" data-file=\"" + TSvgText::Escape(line.file) + "\"" +
-      GroupOf(line.group) +
-      StrokeOf(line.colour, line.width, line.dash, line.opacity) +
-      // The dots of lone years as translucent as the line.
-      (line.opacity < 1.0 ? " fill-opacity=\"" + Fixed(line.opacity, 2) + "\""
-                          : std::string()) +
-      " fill=\"none\" stroke-linejoin=\"round\">\n";
-  const std::size_t count =
-      std::min(Count(line.years, line.at), line.values.size());
-  ForEachRun(
-      count,
-      [&](std::size_t i) {
-        return std::isfinite(line.values[i]) && Placed(line.at, i);
-      },
-      [&](std::size_t begin, std::size_t end) {
-        const std::string data = Place(line.years, line.at, begin, end) +
-                                 " data-values=\"" +
-                                 Numbers(line.values, begin, end) + "\"";
-        if (end - begin == 1) {
-          // A lone year has no segment to draw: a dot instead.
-          svg_ += "<circle cx=\"" +
-                  Px(X(Abscissa(line.years, line.at, begin))) + "\" cy=\"" +
-                  Px(Y(line.values[begin], axis, top)) + "\" r=\"" +
-                  Px(line.width * 1.5) + "\" fill=\"" + line.colour +
-                  "\" stroke=\"none\"" + data + "/>\n";
-          return;
-        }
-        svg_ += "<polyline points=\"";
-        for (std::size_t i = begin; i < end; ++i) {
-          const std::string x = Px(X(Abscissa(line.years, line.at, i)));
-          if (i > begin) svg_ += ' ';
-          if (i > begin && line.steps) {
-            svg_ += x + "," + Px(Y(line.values[i - 1], axis, top)) + " ";
-          }
-          svg_ += x + "," + Px(Y(line.values[i], axis, top));
-        }
-        svg_ += "\"" + data + "/>\n";
-      });
-  svg_ += "</g>\n";
-}
-
-void Writer::Band(const TSvgBand& band, const TSvgAxis& axis, double top) {
-  svg_ += "<g class=\"band\" data-series=\"" + TSvgText::Escape(band.series) +
-          "\"" + GroupOf(band.group) + " fill=\"" + band.colour +
-          "\" fill-opacity=\"0.2\" stroke=\"none\">\n";
-  const std::size_t count = Count(band.years, band.at);
-  ForEachRun(
-      count,
-      [&](std::size_t i) {
-        return std::isfinite(band.lower[i]) && std::isfinite(band.upper[i]) &&
-               Placed(band.at, i);
-      },
-      [&](std::size_t begin, std::size_t end) {
-        // Along the upper bound, back along the lower one; a lone year is a
-        // vertical bar one year wide (a line on a quantity abscissa).
-        const double half =
-            end - begin == 1 && !figure_.quantity_abscissa ? 0.25 : 0.0;
-        std::string points;
-        for (std::size_t i = begin; i < end; ++i) {
-          const double year = Abscissa(band.years, band.at, i);
-          if (i > begin && band.steps) {
-            points +=
-                Px(X(year)) + "," + Px(Y(band.upper[i - 1], axis, top)) + " ";
-          }
-          points += Px(X(year - (i == begin ? half : 0.0))) + "," +
-                    Px(Y(band.upper[i], axis, top)) + " ";
-          if (half > 0.0) {
-            points += Px(X(year + half)) + "," +
-                      Px(Y(band.upper[i], axis, top)) + " ";
-          }
-        }
-        for (std::size_t i = end; i-- > begin;) {
-          const double year = Abscissa(band.years, band.at, i);
-          if (half > 0.0) {
-            points += Px(X(year + half)) + "," +
-                      Px(Y(band.lower[i], axis, top)) + " ";
-          }
-          points += Px(X(year - (i == begin ? half : 0.0))) + "," +
-                    Px(Y(band.lower[i], axis, top));
-          if (i > begin && band.steps) {
-            points +=
-                " " + Px(X(year)) + "," + Px(Y(band.lower[i - 1], axis, top));
-          }
-          if (i > begin) points += ' ';
-        }
-        svg_ += "<polygon points=\"" + points + "\"" +
-                Place(band.years, band.at, begin, end) + " data-lower=\"" +
-                Numbers(band.lower, begin, end) + "\" data-upper=\"" +
-                Numbers(band.upper, begin, end) + "\"/>\n";
-      });
-  svg_ += "</g>\n";
+  // A label that would reach past the page's margin or into the legend is
+  // left out; its tick stays.
+  for (std::size_t i = 0; i < abscissa_ticks_.size(); ++i) {
+    const double half =
+        TTextMetrics::Width(abscissa_labels_[i], Layout::kTickFont) / 2.0;
+    const double x = X(abscissa_ticks_[i]);
+    if (x - half < 1.0 ||
+        x + half > layout_.PlotRight() + layout_.RightRoom()) {
+      abscissa_labels_[i].clear();
+    }
+  }
 }
 
 void Writer::Panel(std::size_t index) {
@@ -401,58 +324,62 @@ void Writer::Panel(std::size_t index) {
   const double right = layout_.PlotRight();
   const std::string thin = Px(Layout::kThinLine);
   svg_ += "<g class=\"panel\" data-panel=\"" + TSvgText::Escape(panel.name) +
-          "\">\n";
-  // The panel's letter in the corner above its value axis' title.
-  Text("panel-letter", 2.0, top + Layout::kLetterFont * 0.8,
+          "\"" +
+          (panel.unit.empty()
+               ? std::string()
+               : " data-unit=\"" + TSvgText::Escape(panel.unit) + "\"") +
+          ">\n";
+  // The panel's letter above its frame, at the page's left.
+  Text("panel-letter", 4.0, layout_.LetterBaseline(index),
        std::string(1, static_cast<char>('a' + index % 26)), Layout::kLetterFont,
        "start", " font-weight=\"bold\"");
   const std::string frame = "<rect x=\"" + Px(left) + "\" y=\"" + Px(top) +
                             "\" width=\"" + Px(right - left) + "\" height=\"" +
                             Px(layout_.PanelHeight()) + "\"";
-  svg_ += frame + " fill=\"#ffffff\" stroke=\"none\"/>\n";
-  // Value ticks with light grid lines.
+  svg_ += "<rect class=\"data-area\"" + frame.substr(5) +
+          " fill=\"#ffffff\" stroke=\"none\"/>\n";
+  // Value ticks with light grid lines; labels centred on their tick.
+  const double centre =
+      Layout::kTickFont * (TTextMetrics::kAscent - TTextMetrics::kDescent) / 2;
   for (std::size_t i = 0; i < axis.GetTicks().size(); ++i) {
     const double y = Y(axis.GetTicks()[i], axis, top);
     svg_ += "<line x1=\"" + Px(left) + "\" y1=\"" + Px(y) + "\" x2=\"" +
             Px(right) + "\" y2=\"" + Px(y) + "\" stroke=\"" + TPalette::kGrid +
             "\" stroke-width=\"" + thin + "\"/>\n";
-    Text("tick-label", left - 3.0, y + Layout::kTickFont * 0.35,
-         axis.GetLabels()[i], Layout::kTickFont, "end");
+    Text("tick-label", left - 3.0, y + centre, axis.GetLabels()[i],
+         Layout::kTickFont, "end");
   }
   // The value axis' title, turned to read upwards, in the middle of the
-  // panel's height under the letter.
-  const double letter = Layout::kLetterFont + 3.0;
-  const double middle = top + letter + (layout_.PanelHeight() - letter) / 2.0;
-  const std::string turn = " transform=\"rotate(-90 " +
-                           Px(layout_.AxisTitleX()) + " " + Px(middle) + ")\"";
-  const std::size_t room =
-      static_cast<std::size_t>((layout_.PanelHeight() - letter) /
-                               Layout::TextWidth(1, Layout::kAxisFont));
-  Text("axis-title", layout_.AxisTitleX(), middle,
-       TSvgText::Shorten(panel.title, room), Layout::kAxisFont, "middle",
-       turn.c_str());
+  // panel's height, one text per line.
+  const double middle = top + layout_.PanelHeight() / 2.0;
+  const std::vector<std::string>& lines = layout_.AxisTitleLines(index);
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    const double x = Layout::AxisTitleX(k);
+    const std::string turn =
+        " transform=\"rotate(-90 " + Px(x) + " " + Px(middle) + ")\"";
+    Text("axis-title", x, middle, lines[k], Layout::kAxisFont, "middle",
+         turn.c_str());
+  }
   // Abscissa ticks and labels under every panel, its title under the last.
-  const std::vector<double> years =
-      figure_.quantity_abscissa
-          ? abscissa_.GetTicks()
-          : TSvgAxis::RoundTicks(first_year_, last_year_, 1.0);
-  for (std::size_t i = 0; i < years.size(); ++i) {
-    const double x = X(years[i]);
+  for (std::size_t i = 0; i < abscissa_ticks_.size(); ++i) {
+    const double x = X(abscissa_ticks_[i]);
     svg_ += "<line x1=\"" + Px(x) + "\" y1=\"" + Px(bottom) + "\" x2=\"" +
             Px(x) + "\" y2=\"" + Px(bottom + 3.0) + "\" stroke=\"" +
             TPalette::kInk + "\" stroke-width=\"" + thin + "\"/>\n";
-    Text("tick-label", x, bottom + 3.0 + Layout::kTickFont,
-         figure_.quantity_abscissa ? abscissa_.GetLabels()[i]
-                                   : Fixed(years[i], 0),
+    if (abscissa_labels_[i].empty()) continue;
+    Text("tick-label", x, Layout::TickBaseline(bottom), abscissa_labels_[i],
          Layout::kTickFont, "middle");
   }
   if (index + 1 == figure_.panels.size()) {
-    Text("axis-title", (left + right) / 2.0,
-         bottom + Layout::TickRoom() + Layout::kAxisFont + 2.0,
+    Text("axis-title", (left + right) / 2.0, layout_.AbscissaTitleBaseline(),
          figure_.year_title, Layout::kAxisFont, "middle");
   }
-  for (const TSvgBand& band : panel.bands) Band(band, axis, top);
-  for (const TSvgLine& line : panel.lines) Line(line, axis, top);
+  // Lines and bands on this panel's scales; bands below the lines.
+  const TSvgSeries series(
+      figure_.quantity_abscissa, [this](double at) { return X(at); },
+      [this, &axis, top](double value) { return Y(value, axis, top); });
+  for (const TSvgBand& band : panel.bands) svg_ += series.Band(band);
+  for (const TSvgLine& line : panel.lines) svg_ += series.Line(line);
   Markers(top, index == 0);
   if (panel.lines.empty() && panel.bands.empty()) {
     Text("note", (left + right) / 2.0, middle, "no values", Layout::kAxisFont,
@@ -466,7 +393,11 @@ void Writer::Panel(std::size_t index) {
 
 void Writer::Markers(double top, bool first) {
   if (!figure_.quantity_abscissa) return;
-  double label_y = top + Layout::kTickFont + 2.0;
+  // Labels above the first panel, in the rows the layout left: each in the
+  // first row where it touches no label already placed and stays between
+  // the panel's left end and the legend. The legend's key row explains the
+  // dashed lines, so a label with no room is left out.
+  std::vector<std::vector<std::pair<double, double>>> rows(MarkerRows(figure_));
   for (const TSvgMarker& marker : figure_.markers) {
     if (!std::isfinite(marker.at)) continue;
     const double x = X(marker.at);
@@ -474,39 +405,47 @@ void Writer::Markers(double top, bool first) {
             TNumberFormat::Shortest(marker.at) + "\" x1=\"" + Px(x) +
             "\" y1=\"" + Px(top) + "\" x2=\"" + Px(x) + "\" y2=\"" +
             Px(top + layout_.PanelHeight()) + "\"" +
-            StrokeOf(marker.colour, 1.0, "3 2", 1.0) + "/>\n";
-    // Labels one under the other, so that close thresholds stay legible.
-    if (first) {
-      Text("marker-label", x + 2.0, label_y, marker.label, Layout::kTickFont,
-           "start", (" fill=\"" + marker.colour + "\"").c_str());
-      label_y += Layout::kLegendRow;
+            TSvgSeries::Stroke(marker.colour, 1.0, "3 2", 1.0) + "/>\n";
+    if (!first) continue;
+    const double width = TTextMetrics::Width(marker.label, Layout::kTickFont);
+    const double low = layout_.PlotLeft() - 4.0;
+    const double high = layout_.PlotRight() + layout_.RightRoom();
+    const double start = std::min(std::max(x - width / 2.0, low), high - width);
+    if (start < low) continue;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      bool free = true;
+      for (const auto& taken : rows[r]) {
+        free = free && (start + width + 3.0 <= taken.first ||
+                        taken.second + 3.0 <= start);
+      }
+      if (!free) continue;
+      rows[r].push_back({start, start + width});
+      Text("marker-label", start, layout_.MarkerBaseline(r), marker.label,
+           Layout::kTickFont, "start",
+           (" fill=\"" + marker.colour + "\"").c_str());
+      break;
     }
   }
 }
 
 void Writer::Legend() {
-  double y = layout_.LegendTop();
-  std::size_t rows = layout_.LegendRows();
-  if (!figure_.legend_title.empty()) {
-    Text("legend-title", layout_.LegendLeft(), y, figure_.legend_title,
-         Layout::kAxisFont, "start", " font-weight=\"bold\"");
-    y += Layout::kLegendRow + 1.0;
-    rows = rows > 1 ? rows - 1 : 0;
+  const TLegendLayout& legend = layout_.Legend();
+  const double left = layout_.LegendLeft();
+  const double top = layout_.LegendTop();
+  if (!legend.Title().empty()) {
+    Text("legend-title", left, top + TLegendLayout::FirstBaseline(),
+         legend.Title(), TLegendLayout::kTitleFont, "start",
+         " font-weight=\"bold\"");
   }
   svg_ += "<g class=\"legend\">\n";
-  const std::size_t room = layout_.LegendChars();
-  for (std::size_t k = 0; k < legend_.size(); ++k) {
-    const TSvgLegendEntry& entry = legend_[k];
-    const double x = layout_.LegendLeft();
-    // The rows beyond the page's foot: the last row that fits counts them.
-    if (k + 1 == rows && k + 1 < legend_.size()) {
-      const std::size_t more = legend_.size() - k;
-      Text("legend-text", x, y,
-           "and " + TNumberFormat::Integer(static_cast<int64_t>(more)) +
-               " more rows",
-           Layout::kTickFont);
-      break;
+  for (const TLegendLayout::Placed& row : legend.Rows()) {
+    const double x = left + row.x;
+    const double y = top + row.y;
+    if (row.row == TLegendLayout::kMore) {
+      Text("legend-more", x, y, row.text, TLegendLayout::kFont);
+      continue;
     }
+    const TSvgLegendEntry& entry = legend_[row.row];
     for (const TSvgLegendEntry::Swatch& swatch : entry.swatches) {
       if (swatch.band) {
         svg_ += "<rect x=\"" + Px(x) + "\" y=\"" + Px(y - 6.0) + "\" width=\"" +
@@ -515,31 +454,22 @@ void Writer::Legend() {
       } else {
         svg_ += "<line x1=\"" + Px(x) + "\" y1=\"" + Px(y - 2.5) + "\" x2=\"" +
                 Px(x + Layout::kSwatch) + "\" y2=\"" + Px(y - 2.5) + "\"" +
-                StrokeOf(swatch.colour, 1.5, swatch.dash, 1.0) + "/>\n";
+                TSvgSeries::Stroke(swatch.colour, 1.5, swatch.dash, 1.0) +
+                "/>\n";
       }
     }
-    const double text_x = entry.swatches.empty() ? x : x + Layout::kSwatch + 3;
-    const std::size_t chars = entry.swatches.empty()
-                                  ? room + 4
-                                  : room;  // a heading has the swatch's room
-    Text("legend-text", text_x, y, TSvgText::Shorten(entry.text, chars),
-         Layout::kTickFont);
-    y += Layout::kLegendRow;
+    const double text_x = entry.swatches.empty()
+                              ? x
+                              : x + Layout::kSwatch + TLegendLayout::kTextGap;
+    Text("legend-text", text_x, y, row.text, TLegendLayout::kFont);
   }
   svg_ += "</g>\n";
 }
 
 void Writer::Metadata() {
-  // One entry a line, so that the object reads as it is in the file too.
-  std::string json = "{";
-  for (std::size_t i = 0; i < figure_.metadata.size(); ++i) {
-    const TSvgMeta& meta = figure_.metadata[i];
-    json += i > 0 ? ",\n " : "";
-    json += TSvgText::Escape(
-        TSvgText::Json(meta.key) + ": " +
-        (meta.number ? meta.value : TSvgText::Json(meta.value)));
-  }
-  svg_ += "<metadata id=\"zvx-options\">" + json + "}</metadata>\n";
+  svg_ += "<metadata id=\"zvx-options\">" +
+          TSvgText::Escape(TSvgPlot::MetadataJson(figure_.metadata)) +
+          "</metadata>\n";
 }
 
 std::string Writer::Render() {
@@ -559,9 +489,13 @@ std::string Writer::Render() {
           width + " " + height + "\" " + kFont + ">\n";
   Metadata();
   svg_ += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
-  if (!figure_.title.empty()) {
-    Text("title", layout_.PlotLeft(), layout_.TitleBaseline(), figure_.title,
-         Layout::kTitleFont, "start", " font-weight=\"bold\"");
+  AbscissaTicks();
+  const std::vector<std::string>& title = layout_.TitleLines();
+  for (std::size_t k = 0; k < title.size(); ++k) {
+    Text("title", 4.0,
+         layout_.TitleBaseline() +
+             static_cast<double>(k) * Layout::TitleLineHeight(),
+         title[k], Layout::kTitleFont, "start", " font-weight=\"bold\"");
   }
   for (std::size_t i = 0; i < figure_.panels.size(); ++i) Panel(i);
   Legend();
@@ -570,6 +504,18 @@ std::string Writer::Render() {
 }
 
 }  // namespace
+
+std::string TSvgPlot::MetadataJson(const std::vector<TSvgMeta>& metadata) {
+  // One entry a line, so that the object reads as it is in the file too.
+  std::string json = "{";
+  for (std::size_t i = 0; i < metadata.size(); ++i) {
+    const TSvgMeta& meta = metadata[i];
+    json += i > 0 ? ",\n " : "";
+    json += TSvgText::Json(meta.key) + ": " +
+            (meta.number ? meta.value : TSvgText::Json(meta.value));
+  }
+  return json + "}";
+}
 
 std::string TSvgPlot::Render(const TSvgFigure& figure) {
   return Writer(figure).Render();

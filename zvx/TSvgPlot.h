@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 // One line of a panel: a value per year, NaN where there is none. A run of
@@ -48,6 +49,7 @@ struct TSvgBand {
 struct TSvgPanel {
   std::string title;  // the value axis' title: the quantity and its unit
   std::string name;   // its data-panel attribute
+  std::string unit;   // its data-unit attribute: the unit of the values
   bool include_zero = false;
   std::vector<TSvgBand> bands;
   std::vector<TSvgLine> lines;
@@ -62,8 +64,22 @@ struct TSvgLegendEntry {
     std::string dash;  // as TSvgLine::dash
     bool band = false;
   };
+  TSvgLegendEntry() = default;
+  TSvgLegendEntry(std::vector<Swatch> swatches_, std::string text_,
+                  bool item_ = false, std::string suffix_ = "")
+      : swatches(std::move(swatches_)),
+        text(std::move(text_)),
+        item(item_),
+        suffix(std::move(suffix_)) {}
+
   std::vector<Swatch> swatches;
   std::string text;
+  // One of many rows alike (a group, a file) that a legend too long for
+  // its page may leave out, counting it; rows without the flag are keys
+  // and always drawn.
+  bool item = false;
+  // Drawn after the text and never shortened with it: a group's size.
+  std::string suffix;
 };
 
 // A vertical dashed line across every panel at `at` on a quantity
@@ -98,6 +114,9 @@ struct TSvgFigure {
   std::vector<TSvgPanel> panels;
   std::string legend_title;  // above the legend, in bold; none when empty
   std::vector<TSvgLegendEntry> legend;
+  // What the legend's items are, for the count of those left out ("and 3
+  // more groups").
+  std::string legend_noun = "row";
 };
 
 // Draws figures of yearly series as standalone SVG 1.1 that browsers show
@@ -110,8 +129,12 @@ struct TSvgFigure {
 // data-values, data-lower, data-upper), each marker its data-at, and each
 // text a class naming its part (tick-label, axis-title, panel-letter,
 // legend-text, legend-title, marker-label, title, note), so that a reader
-// can check the picture against the tables. All operations are static and
-// safe to call from several threads at once.
+// can check the picture against the tables; each panel carries data-unit,
+// the unit of its values. Every text is placed in a box measured from the
+// font (TFigureLayout): no two overlap, none leaves the page and none but
+// the note of an empty panel lies on a data area (a rect of class
+// data-area). All operations are static and safe to call from several
+// threads at once.
 class TSvgPlot {
  public:
   TSvgPlot() = delete;
@@ -119,9 +142,12 @@ class TSvgPlot {
   // The whole SVG document of `figure`. Values that are NaN or infinite
   // are gaps in their lines and bands; the legend ends with the number of
   // infinite ones, if any. Every coordinate written is finite, whatever the
-  // values. Legend rows beyond the page's foot are left out, the last row
-  // that fits saying how many.
+  // values. Legend items beyond the legend's room are left out, one row
+  // saying how many; key rows are always drawn.
   static std::string Render(const TSvgFigure& figure);
+  // The figure's metadata as the one JSON object its <metadata> holds,
+  // one entry a line (before XML escaping).
+  static std::string MetadataJson(const std::vector<TSvgMeta>& metadata);
 };
 
 #endif  // ZELVATRIX_ZVX_TSVGPLOT_H_

@@ -152,3 +152,13 @@ std::string TSvgText::Shorten(const std::string& text, std::size_t length) {
 std::size_t TSvgText::Length(const std::string& text) {
   return Decode(text).size();
 }
+
+std::vector<char32_t> TSvgText::CodePoints(const std::string& text) {
+  return Decode(text);
+}
+
+std::string TSvgText::FromCodePoints(const std::vector<char32_t>& code_points) {
+  std::string out;
+  for (char32_t c : code_points) AppendUtf8(c, &out);
+  return out;
+}

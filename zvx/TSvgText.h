@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 // Text as a picture writes it: escaped for XML or JSON whatever bytes it
 // holds, and shortened to the room it has. All operations are static and
@@ -27,6 +28,9 @@ class TSvgText {
   // The number of characters (code points, invalid bytes one each) of
   // `text`.
   static std::size_t Length(const std::string& text);
+  // The code points of `text`, an invalid byte as U+FFFD, and back to UTF-8.
+  static std::vector<char32_t> CodePoints(const std::string& text);
+  static std::string FromCodePoints(const std::vector<char32_t>& code_points);
 };
 
 #endif  // ZELVATRIX_ZVX_TSVGTEXT_H_

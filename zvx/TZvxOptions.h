@@ -69,6 +69,12 @@ struct TZvxOptions {
   int dpi = 300;
   // The calendar years map draws, in the order given.
   std::vector<int32_t> map_years;
+  // map draws an arrow pointing north in its legend.
+  bool north_arrow = false;
+  // What plot's lower panel draws per year: area, aoo, eoo, total or
+  // occupied; empty: the area, or the total population when every file's
+  // patches lie on one line (their polygon has no area).
+  std::string plot_panel;
   // --help was given: the other options are not checked.
   bool help = false;
   // compare --design: the baseline as given (COL=VALUE), split into its

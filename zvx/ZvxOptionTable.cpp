@@ -321,6 +321,23 @@ const TOptionSpec kTitle = {
     "picture's metadata)",
     [](const std::string& v, TZvxOptions* o) { o->title = v; }};
 
+const TOptionSpec kPanel = {
+    "--panel", "P",
+    "what the lower panel draws per year: area (the minimum convex "
+    "polygon's), aoo, eoo, total (population) or occupied (patches); "
+    "default area, or total when every file's patches lie on one line",
+    [](const std::string& v, TZvxOptions* o) {
+      if (v != "area" && v != "aoo" && v != "eoo" && v != "total" &&
+          v != "occupied") {
+        V::BadValue("--panel", v, "expected area, aoo, eoo, total or occupied");
+      }
+      o->plot_panel = v;
+    }};
+
+const TOptionSpec kNorthArrow = {
+    "--north-arrow", nullptr, "an arrow pointing north in the legend",
+    [](const std::string&, TZvxOptions* o) { o->north_arrow = true; }};
+
 const TOptionSpec kYear = {
     "--year", "Y[,Y...]",
     "the calendar years drawn, one panel each, at most 24 (required)",

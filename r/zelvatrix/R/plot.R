@@ -38,12 +38,15 @@ check_colour <- function(table, colour) {
   colour
 }
 
-# A palette distinguishable by colour-blind readers (Okabe and Ito).
-palette_of <- function(n) {
-  okabe_ito <- c("#E69F00", "#56B4E9", "#009E73", "#F0E442", "#0072B2",
-                 "#D55E00", "#CC79A7", "#000000")
-  rep_len(okabe_ito, n)
-}
+# A palette distinguishable by colour-blind readers (Okabe and Ito), in
+# the order zvx gives its colours to groups and files (zvx/TPalette.cpp):
+# blue, vermillion, bluish green, reddish purple, orange, sky blue, black,
+# and yellow, which shows least on white, last. The same study's groups
+# look the same in R as in zvx's pictures.
+zvx_palette <- c("#0072B2", "#D55E00", "#009E73", "#CC79A7", "#E69F00",
+                 "#56B4E9", "#000000", "#F0E442")
+
+palette_of <- function(n) rep_len(zvx_palette, n)
 
 # ggplot2's colour scale with the keys in order of first appearance, as
 # the groups of a design appear, and the colours base graphics give them.

@@ -65,3 +65,38 @@ test_that("the helpers refuse what they cannot draw, naming it", {
                  label = deparse(row[[1]]))
   }
 })
+
+test_that("plot_bands and plot_map draw zvx's pictures in zvx's colours", {
+  skip_if_not_installed("ggplot2")
+  study <- example_file("ensemble", "design.csv")
+  edges <- range_edges(design = study, start_year = 2030, ensemble = TRUE,
+                       group_by = c("scenario", "gcm"))
+  built <- ggplot2::ggplot_build(plot_bands(edges))
+  # The groups in the design's order, in zvx's colours (zvx/TPalette.cpp:
+  # blue, vermillion, bluish green, reddish purple).
+  expect_identical(levels(built$plot$data$key),
+                   c("low, g1", "low, g2", "high, g1", "high, g2"))
+  scale <- built$plot$scales$get_scales("colour")
+  expect_identical(unname(scale$map(levels(built$plot$data$key))),
+                   c("#0072B2", "#D55E00", "#009E73", "#CC79A7"))
+  # The median lines and the bands carry the table's numbers.
+  expect_identical(sort(built$data[[2]]$y), sort(edges$median[!is.na(edges$median)]))
+  expect_identical(sort(built$data[[1]]$ymax), sort(edges$upper[!is.na(edges$upper)]))
+  curves <- viability(design = study, table = "curves", ensemble = TRUE,
+                      group_by = "scenario")
+  expect_s3_class(plot_bands(curves), "ggplot")
+  rates <- shift_rates(design = study, start_year = 2030, ensemble = TRUE,
+                       group_by = "gcm")
+  expect_s3_class(plot_bands(rates), "ggplot")
+
+  skink <- example_file("heath_skink.mp")
+  mp <- read_mp(skink, start_year = 2030, resolution = 2)
+  members <- edge_members(skink, start_year = 2030)
+  map <- plot_map(mp, members, c(2030, 2049))
+  expect_identical(map$labels$x, "easting (km)")
+  drawn <- ggplot2::ggplot_build(map)
+  occupied <- mp$populations[mp$populations$year %in% c(2030, 2049) &
+                               mp$populations$population > 0, ]
+  expect_identical(nrow(drawn$data[[2]]), nrow(occupied))
+  expect_error(plot_map(mp, members, 1999), "`years` must be years the file holds")
+})
