@@ -122,6 +122,15 @@ def fixtures():
     line = write_mp("line.mp", [("L%d" % i, 5.0 * i, 0.0, lambda k, i=i: (i + k) % 7)
                                 for i in range(10)], 30)
     plot["one_line"] = (*start, line)
+    # 2 scenarios x 2 climate models x 2 replicates, partitioned per year.
+    parts = [write_mp("part_%d.mp" % k, moving(4, 6, 10.0, 150.0 + 20 * ((k // 2) % 2) + 3 * (k // 4),
+                                               0.35 + 0.1 * (k % 2) + 0.02 * (k // 4)), 45)
+             for k in range(8)]
+    dpart = design("dpart.csv", [(p, "scenario %s" % "AB"[k % 2], "gcm %d" % ((k // 2) % 2))
+                                 for k, p in enumerate(parts)])
+    plot["partition"] = (*start, "--partition", "--design", dpart, "--by", "scenario,gcm")
+    plot["partition_interactions"] = (*start, "--partition", "--design", dpart, "--by",
+                                      "gcm,scenario", "--interactions", "--measure", "along")
     plot["risk_grouped"] = ("--risk", "--ensemble", "--design",
                             design("drisk.csv", [(p, "s%d" % (k % 2), "g") for k, p in enumerate(risks)]),
                             "--group-by", "scenario")
@@ -145,7 +154,8 @@ def fixtures():
     cases = []
     # The lowest and a tall page --height-mm allows.
     for height in ("50", "250"):
-        for name in ("group4", "group60", "title", "risk_ensemble", "long_names"):
+        for name in ("group4", "group60", "title", "risk_ensemble", "long_names",
+                     "partition_interactions"):
             cases.append(("plot", name + "_h" + height, 60 if height == "50" else 85,
                           ("--height-mm", height, *plot[name])))
     for name in ("map3", "map_tall"):
@@ -212,6 +222,15 @@ def render(case):
                 problems.append("%s: %r %s overlaps %r %s" % (label, found[i][0], found[i][1:],
                                                               found[j][0], found[j][1:]))
     root, boxes = frames(base + ".svg")
+    # A word wholly off the page is not in pdftotext's words: the SVG's
+    # texts must start on it.
+    for t in root.iter(SVG + "text"):
+        x, y = float(t.get("x")), float(t.get("y"))
+        anchor = t.get("text-anchor", "start")
+        if (anchor == "start" and x > page_w - 1) or (anchor == "end" and x < 1) or \
+                y < 0 or y > page_h + SLACK:
+            if t.get("transform") is None:
+                problems.append("%s: %r starts off the page at (%s, %s)" % (label, t.text, x, y))
     for w in found:
         if w[0] in ("no", "values"):  # the note of an empty panel
             continue
@@ -233,6 +252,15 @@ def legend_problems(label, kind, name, root):
     problems = []
     meta = json.loads(root.find(SVG + "metadata").text)
     keys = []
+    if meta.get("partition"):
+        # Every term of the model, never one left out.
+        factors = meta["by"].split(",")
+        keys = factors + ["residual"]
+        if meta.get("interactions"):
+            keys += [":".join(factors)]
+        legend_set = set(legend)
+        return ["%s: the legend lost the term %r" % (label, key)
+                for key in keys if key not in legend_set]
     if meta.get("ensemble") and not meta.get("risk"):
         keys += ["line: median", "band: 2.5"]
     if not meta.get("risk") and name not in ("one_line",):

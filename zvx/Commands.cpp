@@ -212,7 +212,10 @@ const std::vector<TZvxCommand>& ZvxCommands() {
        "without a value leaves a gap in its line. With --risk, the\n"
        "interval-risk curves of the viability results instead, one step\n"
        "line per file (or the median and band, per group with --group-by),\n"
-       "the quasi-extinction thresholds dashed.\n",
+       "the quasi-extinction thresholds dashed. With --partition, --design\n"
+       "and --by, the partition of zvx partition --over-years: per edge a\n"
+       "panel of each term's share stacked from 0 to 1 against the year,\n"
+       "the residual last.\n",
        {{FilesGroup(),
          ReadingGroup(),
          EdgesGroup(),
@@ -222,6 +225,8 @@ const std::vector<TZvxCommand>& ZvxCommands() {
          {"Picture",
           {&o::kPicture, &o::kRisk, &o::kPanel, &o::kTitle, &o::kPlotWidth,
            &o::kPlotHeight, &o::kDpi}},
+         {"Partition over the years",
+          {&o::kPartitionPlot, &o::kBy, &o::kPlotMeasure, &o::kInteractions}},
          RunGroup()}}},
       {"partition",
        "the share of the spread of a rate each factor explains",

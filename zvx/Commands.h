@@ -34,6 +34,12 @@ int RunPlotCommand(TCommandContext& context);
 int RunRatesCommand(TCommandContext& context);
 int RunRiskCommand(TCommandContext& context);
 int RunPartitionCommand(TCommandContext& context);
+// Checks the --by columns of `options` for a partition: each one of
+// `factors` (those of `source`, as messages name it), named once, and none
+// named residual. Throws TError of kind kUsage naming --by as typed.
+void CheckFactorColumns(const TZvxOptions& options,
+                        const std::vector<std::string>& factors,
+                        const std::string& source);
 int RunMapCommand(TCommandContext& context);
 int RunRedlistCommand(TCommandContext& context);
 int RunSummariseCommand(TCommandContext& context);

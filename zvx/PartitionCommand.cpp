@@ -22,9 +22,10 @@ namespace {
   throw TError(message, TError::Kind::kUsage);
 }
 
-// The --by columns: each one of `factors` (those of `source`, as messages
-// name it), once, and none named like the residual's row, which it could
-// not be told from.
+}  // namespace
+
+// Each --by column once and none named like the residual's row, which it
+// could not be told from.
 void CheckFactorColumns(const TZvxOptions& options,
                         const std::vector<std::string>& factors,
                         const std::string& source) {
@@ -49,6 +50,8 @@ void CheckFactorColumns(const TZvxOptions& options,
     }
   }
 }
+
+namespace {
 
 // The measures of --over-years are positions, those without it rates:
 // each refused with the other, and --fit with the positions, which are not

@@ -3,7 +3,8 @@
 // --ensemble the median and the 2.5 % to 97.5 % band across the files, per
 // group of a design with --group-by. With --risk, the interval-risk curves
 // of the viability results instead, with the quasi-extinction thresholds
-// marked. The options the picture was drawn with go into its metadata.
+// marked. With --partition, the shares of the partition over the years per
+// edge. The options the picture was drawn with go into its metadata.
 
 #include <algorithm>
 #include <cmath>
@@ -16,12 +17,15 @@
 #include <vector>
 
 #include "Commands.h"
+#include "TDesign.h"
 #include "TEnsembleValues.h"
 #include "TError.h"
 #include "TFigureFile.h"
 #include "TGroups.h"
 #include "TMPResults.h"
 #include "TNumberFormat.h"
+#include "TPartitionPlot.h"
+#include "TPartitionTable.h"
 #include "TPointTools.h"
 #include "TRangePlot.h"
 #include "TRangeTables.h"
@@ -255,6 +259,102 @@ int Draw(TCommandContext& context, TOutputFile& output, Picture& picture,
   return TEnsembleCommand::Conclude(output, status);
 }
 
+[[noreturn]] void Usage(const std::string& message) {
+  throw TError(message, TError::Kind::kUsage);
+}
+
+// --partition: the partition of zvx partition --over-years, drawn once
+// every file of the design is read. Its notes (years left out, an
+// unbalanced design) go to standard error after the run's own lines.
+int DrawPartition(TCommandContext& context, TOutputFile& output) {
+  TZvxOptions& options = context.options;
+  for (const char* name : {"--risk", "--ensemble", "--group-by", "--panel",
+                           "--complete-years", "--smooth"}) {
+    if (options.Given(name)) {
+      Usage(std::string("option '") + name +
+            "' is not available with --partition: the picture draws the "
+            "shares of the partition, from the unsmoothed positions of "
+            "every file");
+    }
+  }
+  const TDesign& design = *options.design;
+  CheckFactorColumns(options, design.Factors(),
+                     "--design '" + options.design_path + "'");
+  if (!options.Given("--measure")) options.measure = "along_km";
+  const TFigureFile::Format format = TFigureFile::Check(options);
+  const TTableSettings settings = options.settings;
+  const std::string measure = options.measure;
+  TPartitionTable partition(design.Factors(), options.by, measure,
+                            options.interactions, true);
+  const auto analyse = [&](const std::string& file) {
+    const auto patches = TRangeTables::Prepare(
+        file, TEnsembleCommand::SettingsFor(context, file),
+        TRangeTables::Use::kEdges);
+    if (measure == "along_km" && !patches->IsResolutionKnown()) {
+      throw TError(file +
+                       ": no resolution line, so its along_km is unknown; "
+                       "give the kilometres per map unit with --resolution "
+                       "KM, or draw --measure along",
+                   TError::Kind::kInput);
+    }
+    return TPartitionTable::YearMeasures(file, *patches, settings, measure);
+  };
+  std::size_t taken = 0;
+  std::string notes;
+  const int status = TEnsembleCommand::Gather(
+      context, options.files, analyse,
+      [&](const TTable& measures) {
+        ++taken;
+        // A file without rows still counts: no year then has every file.
+        if (measures.GetNumRows() == 0) {
+          partition.Add({}, measures);
+        } else {
+          partition.Add(design.ValuesOf(measures.GetTexts(0).front()),
+                        measures);
+        }
+      },
+      [&]() {
+        std::vector<std::string> lines;
+        const TTable table = [&]() {
+          bool unbalanced = false;
+          try {
+            return partition.Table("--by", &lines, &unbalanced);
+          } catch (const TError& error) {
+            if (error.GetKind() != TError::Kind::kUsage) throw;
+            throw error.WithMessage("--by '" + options.by_text +
+                                    "': " + error.what());
+          }
+        }();
+        for (const std::string& line : lines) {
+          notes += "zvx plot: " + line + "\n";
+        }
+        TSvgFigure figure = TPartitionPlot::Figure(table);
+        figure.width_mm = options.width_mm;
+        figure.height_mm =
+            options.height_mm > 0.0 ? options.height_mm : kDefaultHeightMm;
+        figure.title = options.title;
+        figure.legend_title = "term";
+        std::vector<TSvgMeta> meta =
+            Metadata(options, taken, options.files.size() - taken);
+        meta.push_back({"partition", "true", true});
+        meta.push_back({"by", options.by_text, false});
+        meta.push_back({"measure", measure, false});
+        meta.push_back(
+            {"interactions", options.interactions ? "true" : "false", true});
+        figure.metadata = meta;
+        TFigureProvenance provenance;
+        provenance.title = options.title.empty() ? "zvx plot" : options.title;
+        provenance.subject =
+            "the shares of the partition of each edge's move over the years";
+        provenance.keywords = TSvgPlot::MetadataJson(meta);
+        provenance.creator = "zvx " ZELVATRIX_VERSION;
+        TFigureFile::Write(output, TSvgPlot::Render(figure), format,
+                           options.dpi, provenance);
+      });
+  context.err << notes;
+  return TEnsembleCommand::Conclude(output, status);
+}
+
 }  // namespace
 
 int RunPlotCommand(TCommandContext& context) {
@@ -278,6 +378,16 @@ int RunPlotCommand(TCommandContext& context) {
         "option '--complete-years' needs --ensemble and is not available "
         "with --risk",
         TError::Kind::kUsage);
+  }
+  if (options.partition_plot) {
+    TOutputFile output("plot", "picture", options.output, context.out);
+    return DrawPartition(context, output);
+  }
+  for (const char* name : {"--by", "--interactions"}) {
+    if (options.Given(name)) {
+      Usage(std::string("option '") + name +
+            "' needs --partition: it shapes the partition drawn");
+    }
   }
   std::map<std::string, std::size_t> group_of;
   const std::vector<std::string> groups = options.group_by.empty()

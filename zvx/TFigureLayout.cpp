@@ -91,14 +91,19 @@ TFigureLayout::TFigureLayout(const Content& content)
     double legend_height = 0.0;
     if (legend_below_) {
       // At most a third of the page, and what the lowest panels leave;
-      // all they leave when the key rows would not be whole otherwise.
+      // all they leave when the key rows would not be whole otherwise, and
+      // on a low page what panels half as low leave, when the key rows
+      // would not all be on the page otherwise.
       const double most = frame - n * kMinPanel - kLegendGap;
-      for (double room : {std::min(height * 0.35, most), most}) {
+      const double squeezed = frame - n * kMinPanel / 2.0 - kLegendGap;
+      for (double room : {std::min(height * 0.35, most), most, squeezed}) {
         const std::size_t rows =
             static_cast<std::size_t>(std::max(room, 0.0) / TLegendLayout::kRow);
         legend_ = TLegendLayout(content.legend, content.legend_title,
                                 content.legend_noun, legend_width_, rows);
-        if (legend_.KeysWhole()) break;
+        if (legend_.KeysWhole() && legend_.Height() <= std::max(room, 0.0)) {
+          break;
+        }
       }
       legend_height = kLegendGap + legend_.Height();
     } else {
@@ -108,7 +113,8 @@ TFigureLayout::TFigureLayout(const Content& content)
       legend_ = TLegendLayout(content.legend, content.legend_title,
                               content.legend_noun, legend_width_, rows);
     }
-    panel_height_ = std::max((frame - legend_height) / n, kMinPanel);
+    panel_height_ = std::max((frame - legend_height) / n,
+                             legend_below_ ? kMinPanel / 2.0 : kMinPanel);
     if (frame - legend_height >= n * kMinPanel) break;
   }
   axis_lines_.clear();

@@ -74,8 +74,11 @@ TLegendLayout::TLegendLayout(const std::vector<TLegendRow>& rows,
     for (std::size_t i = 0; i < rows.size(); ++i) shown.push_back(i);
   }
   const double column = column_width(columns);
-  const std::size_t down = std::max<std::size_t>(
-      1, std::min(per_column, CeilDiv(shown.size(), columns)));
+  // Key rows beyond the rows given make the columns longer, never more
+  // columns than the width holds: a key row past the page's side would be
+  // lost without a word.
+  const std::size_t down =
+      std::max<std::size_t>(1, CeilDiv(shown.size(), columns));
   const double top = titled ? kRow : 0.0;
   for (std::size_t k = 0; k < shown.size(); ++k) {
     const double x = static_cast<double>(k / down) * (column + kColumnGap);

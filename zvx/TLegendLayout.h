@@ -31,7 +31,8 @@ struct TLegendRow {
 // to its column's width only when no number of columns holds them all
 // whole; when even the most columns cannot hold every row, the last items
 // are left out and one row says how many ("and 12 more groups"). Key rows
-// are never left out. A layout is a value; const operations are safe to
+// are never left out: when they alone outnumber the room, the columns run
+// past the rows given (Height says how far), never past the width. A layout is a value; const operations are safe to
 // call from several threads at once.
 class TLegendLayout {
  public:

@@ -61,10 +61,10 @@ extern const TOptionSpec kFilesFrom, kDesign, kStartYear, kResolution,
     kMapHeight, kDpi, kJobs, kQuiet, kHelp, kLevel, kFit, kTable, kRisk,
     kAooCell, kTitle, kYear, kBaseline, kPairBy, kBy, kMeasure, kInteractions,
     kOverYears, kFrom, kTableGroupBy, kTableCompleteYears, kGenerationLength,
-    kAssessmentYear, kMatureShare, kLocations, kFragmented, kRedlistTable,
-    kCrs, kOrigin, kLayers, kExportYear, kGisOutput;
+    kAssessmentYear, kMatureShare, kLocations, kFragmented, kRedlistTable, kCrs,
+    kOrigin, kLayers, kExportYear, kGisOutput;
 // The pictures' own options.
-extern const TOptionSpec kPanel, kNorthArrow;
+extern const TOptionSpec kPanel, kNorthArrow, kPartitionPlot, kPlotMeasure;
 }  // namespace zvx_option
 
 #endif  // ZELVATRIX_ZVX_TOPTIONSPEC_H_

@@ -57,6 +57,7 @@ class FiniteRange {
 
 // The axis of the panel's finite values, with at most `ticks` ticks.
 TSvgAxis ValueAxis(const TSvgPanel& panel, std::size_t ticks) {
+  if (panel.unit_range) return TSvgAxis::ForValues(0.0, 1.0, ticks);
   FiniteRange range;
   for (const TSvgLine& line : panel.lines) {
     for (double v : line.values) range.Take(v);
@@ -450,7 +451,8 @@ void Writer::Legend() {
       if (swatch.band) {
         svg_ += "<rect x=\"" + Px(x) + "\" y=\"" + Px(y - 6.0) + "\" width=\"" +
                 Px(Layout::kSwatch) + "\" height=\"7\" fill=\"" +
-                swatch.colour + "\" fill-opacity=\"0.2\"/>\n";
+                swatch.colour + "\" fill-opacity=\"" +
+                TNumberFormat::Shortest(swatch.opacity) + "\"/>\n";
       } else {
         svg_ += "<line x1=\"" + Px(x) + "\" y1=\"" + Px(y - 2.5) + "\" x2=\"" +
                 Px(x + Layout::kSwatch) + "\" y2=\"" + Px(y - 2.5) + "\"" +

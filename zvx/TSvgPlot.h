@@ -39,6 +39,9 @@ struct TSvgBand {
   std::vector<double> lower;
   std::vector<double> upper;
   std::string colour;
+  // The fill's opacity: a light tint for a spread around a line, opaque
+  // for a stacked area whose bands meet.
+  double opacity = 0.2;
   std::string series;
   std::string group;  // as TSvgLine::group
 };
@@ -51,6 +54,9 @@ struct TSvgPanel {
   std::string name;   // its data-panel attribute
   std::string unit;   // its data-unit attribute: the unit of the values
   bool include_zero = false;
+  // The value axis spans exactly 0 to 1 (shares), whatever the values'
+  // rounding puts a hair above 1.
+  bool unit_range = false;
   std::vector<TSvgBand> bands;
   std::vector<TSvgLine> lines;
 };
@@ -63,6 +69,7 @@ struct TSvgLegendEntry {
     std::string colour;
     std::string dash;  // as TSvgLine::dash
     bool band = false;
+    double opacity = 0.2;  // a band's, as TSvgBand::opacity
   };
   TSvgLegendEntry() = default;
   TSvgLegendEntry(std::vector<Swatch> swatches_, std::string text_,

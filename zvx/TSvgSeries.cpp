@@ -136,8 +136,9 @@ std::string TSvgSeries::Line(const TSvgLine& line) const {
 std::string TSvgSeries::Band(const TSvgBand& band) const {
   std::string out = "<g class=\"band\" data-series=\"" +
                     TSvgText::Escape(band.series) + "\"" + GroupOf(band.group) +
-                    " fill=\"" + band.colour +
-                    "\" fill-opacity=\"0.2\" stroke=\"none\">\n";
+                    " fill=\"" + band.colour + "\" fill-opacity=\"" +
+                    TNumberFormat::Shortest(band.opacity) +
+                    "\" stroke=\"none\">\n";
   const std::size_t count = Count(band.years, band.at);
   ForEachRun(
       count,

@@ -51,6 +51,9 @@ struct TZvxOptions {
   // plot draws the interval-risk curves of the viability results instead
   // of the edges and the area.
   bool risk_plot = false;
+  // plot draws the partition over the years (--by, --measure,
+  // --interactions) instead.
+  bool partition_plot = false;
   // --group-by as given (the columns, in order) and the groups it makes of
   // the design's files; without it, groups is null and --ensemble
   // summarises the files as one group.

@@ -304,6 +304,30 @@ const TOptionSpec kRisk = {
     "and the area",
     [](const std::string&, TZvxOptions* o) { o->risk_plot = true; }};
 
+const TOptionSpec kPartitionPlot = {
+    "--partition",
+    nullptr,
+    "with --design and --by: the partition over the years instead, per edge "
+    "the shares of each term stacked from 0 to 1 against the year",
+    [](const std::string&, TZvxOptions* o) { o->partition_plot = true; },
+    nullptr,
+    {{"--design", "the factors come from it"},
+     {"--by", "it names the factors to share the variance among"}}};
+
+const TOptionSpec kPlotMeasure = {
+    "--measure",
+    "M",
+    "with --partition: the move partitioned each year, along_km or along "
+    "(default along_km)",
+    [](const std::string& v, TZvxOptions* o) {
+      if (v != "along_km" && v != "along") {
+        V::BadValue("--measure", v, "expected along_km or along");
+      }
+      o->measure = v;
+    },
+    nullptr,
+    {{"--partition", "it chooses what the partition shares"}}};
+
 const TOptionSpec kAooCell = {
     "--aoo-cell", "G",
     "side in km of the cells the area of occupancy is counted on, above 0 "
