@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Times zvx on an ensemble: `zvx edges`, `zvx rates` and `zvx risk`, each
+"""Times zvx on an ensemble: `zvx edges`, `zvx rates`, `zvx risk`, `zvx years`
+and `zvx redlist`, each
 with `--jobs 2`, over many copies of one real MP file, against running
 Zelvatrix once per file (a shell loop, as a study would script it) and
 against `cat FILES | wc -l`, the floor of reading the files at all. Prints
@@ -31,6 +32,9 @@ TARGETS = [
     ("zvx edges --jobs 2 / cat FILES | wc -l", "zvx", "wc", 1.0),
     ("zvx rates --jobs 2 / zvx edges --jobs 2", "rates", "zvx", 1.2),
     ("zvx risk --jobs 2 / zvx edges --jobs 2", "risk", "zvx", 1.0),
+    # The criteria read the years table and the results sections of each
+    # file: at most twice what the years table alone costs.
+    ("zvx redlist --jobs 2 / zvx years --jobs 2", "redlist", "years", 2.0),
 ]
 
 
@@ -79,6 +83,11 @@ def main():
         "rates": [args.zvx, "rates", "--jobs", "2", "-q"] + ZVX_ARGS + files,
         "risk": [args.zvx, "risk", "--jobs", "2", "-q", "--start-year",
                  "2000"] + files,
+        "years": [args.zvx, "years", "--jobs", "2", "-q", "--start-year",
+                  "2000", "--resolution", "1"] + files,
+        "redlist": [args.zvx, "redlist", "--jobs", "2", "-q", "--start-year",
+                    "2000", "--resolution", "1", "--generation-length", "3",
+                    "--table", "criteria"] + files,
         "loop": ["sh", "-c", loop, "sh", args.zelvatrix] + files,
         "wc": ["sh", "-c", 'cat "$@" | wc -l', "sh"] + files,
     }
@@ -95,6 +104,8 @@ def main():
     print()
     labels = {"zvx": "zvx edges --jobs 2", "rates": "zvx rates --jobs 2",
               "risk": "zvx risk --jobs 2",
+              "years": "zvx years --jobs 2",
+              "redlist": "zvx redlist --jobs 2",
               "loop": "Zelvatrix once per file",
               "wc": "cat FILES | wc -l"}
     print("%-28s %12s" % ("command", "median time"))

@@ -7,13 +7,14 @@
 #     design table reader (zvx/TDesign.*) and zvx's ensemble summaries and
 #     what they are made of (zvx/TEnsembleValues.*, zvx/TCurveGrid.*,
 #     zvx/TSpreadBuilder.*, zvx/TValuesSpread.*, zvx/TRateSpread.*,
-#     zvx/TRiskSummarySpread.*, zvx/TRiskCurveSpread.*,
+#     zvx/TRiskSummarySpread.*, zvx/TRiskCurveSpread.*, zvx/TRedlistSpread.*,
 #     zvx/TPartitionTable.*), into r/zelvatrix/src/;
 #   - the bundled examples, examples/*.mp, into r/zelvatrix/inst/extdata/,
 #     and the example ensemble, examples/ensemble/ (its MP files and its
 #     design table), into r/zelvatrix/inst/extdata/ensemble/;
 #   - the test fixtures the package's tests read, with their hand-worked
-#     tables, into r/zelvatrix/tests/testthat/data/, so that the tests run
+#     tables (the Red List's in redlist/), into
+#     r/zelvatrix/tests/testthat/data/, so that the tests run
 #     under R CMD check, away from the project.
 # The copies are committed. Run the script after a change to any of them,
 # or after files were added to src/: it picks up every file of the folders
@@ -105,7 +106,8 @@ for file in "$root"/src/*.h "$root"/src/*.cpp "$root"/zvx/TDesign.h \
   "$root"/zvx/TValuesSpread.cpp "$root"/zvx/TRateSpread.h \
   "$root"/zvx/TRateSpread.cpp "$root"/zvx/TRiskSummarySpread.h \
   "$root"/zvx/TRiskSummarySpread.cpp "$root"/zvx/TRiskCurveSpread.h \
-  "$root"/zvx/TRiskCurveSpread.cpp "$root"/zvx/TPartitionTable.h \
+  "$root"/zvx/TRiskCurveSpread.cpp "$root"/zvx/TRedlistSpread.h \
+  "$root"/zvx/TRedlistSpread.cpp "$root"/zvx/TPartitionTable.h \
   "$root"/zvx/TPartitionTable.cpp; do
   name="$(basename "$file")"
   case "$name" in Zelvatrix.h | Zelvatrix.cpp) continue ;; esac
@@ -156,6 +158,15 @@ for file in "$root"/tests/data/zvx/design/*.mp "$root"/tests/data/zvx/design/*.c
   study+=("${file#"$root"/}")
 done
 sync tests/testthat/data/design '' '*.mp|*.csv' "${study[@]}"
+
+# The Red List fixtures (tests/data/zvx/redlist, its 2 x 2 x 2 design
+# among them) with their hand-worked tables, in a folder of their own as
+# the design names its files relative to it.
+redlist=()
+for file in "$root"/tests/data/zvx/redlist/*.mp "$root"/tests/data/zvx/redlist/*.csv; do
+  redlist+=("${file#"$root"/}")
+done
+sync tests/testthat/data/redlist '' '*.mp|*.csv' "${redlist[@]}"
 
 # R's build of the package does not know which objects include which
 # header: after any change, drop the objects of an earlier in-place build,

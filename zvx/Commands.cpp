@@ -154,6 +154,33 @@ const std::vector<TZvxCommand>& ZvxCommands() {
          TableGroup(),
          RunGroup()},
         {{"--complete-years", kNoYears}}}},
+      {"redlist",
+       "the IUCN Red List criteria A to E applied to every run",
+       "[options] --generation-length G FILE...",
+       RunRedlistCommand,
+       "--table summary (default): one row per file, file,category,criteria:\n"
+       "the highest category met (CR, EN, VU; LC/NT when none; NA when every\n"
+       "criterion is NA) and the IUCN string of the criteria met.\n"
+       "--table criteria: one row per file and criterion (A2, A3, A4, B1, B2,\n"
+       "C1, C2, D, D2, E), criterion,value,unit,window_start,window_end,\n"
+       "category,code,note. N is the total abundance times --mature-share;\n"
+       "a window the file does not cover is NA, never a shorter one; B needs\n"
+       "the resolution; E reads the file's \"Time to cross\" from its first\n"
+       "simulated year. With --ensemble, per group n, the share of files in\n"
+       "each category and the median, lower and upper category (R's\n"
+       "quantile type 1 at 0.5, 0.025, 0.975 on LC/NT < VU < EN < CR, NA\n"
+       "left out).\n"
+       "With --design and --group-by COL[,COL...], one summary per group of\n"
+       "files, its columns first, groups in the order of the design.\n",
+       {{FilesGroup(),
+         ReadingGroup(),
+         {"The assessment",
+          {&o::kGenerationLength, &o::kAssessmentYear, &o::kMatureShare,
+           &o::kLocations, &o::kFragmented, &o::kAooCell, &o::kRedlistTable}},
+         YearlessEnsembleGroup(),
+         TableGroup(),
+         RunGroup()},
+        {{"--complete-years", "its --ensemble table has no years"}}}},
       {"compare",
        "every FILE's edges against those of a BASELINE scenario",
        "[options] BASELINE FILE...\n"

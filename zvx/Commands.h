@@ -35,6 +35,7 @@ int RunRatesCommand(TCommandContext& context);
 int RunRiskCommand(TCommandContext& context);
 int RunPartitionCommand(TCommandContext& context);
 int RunMapCommand(TCommandContext& context);
+int RunRedlistCommand(TCommandContext& context);
 int RunSummariseCommand(TCommandContext& context);
 
 #endif  // ZELVATRIX_ZVX_COMMANDS_H_

@@ -60,7 +60,8 @@ extern const TOptionSpec kFilesFrom, kDesign, kStartYear, kResolution,
     kOutput, kNoHeader, kPicture, kPlotWidth, kPlotHeight, kMapWidth,
     kMapHeight, kDpi, kJobs, kQuiet, kHelp, kLevel, kFit, kTable, kRisk,
     kAooCell, kTitle, kYear, kBaseline, kPairBy, kBy, kMeasure, kFrom,
-    kTableGroupBy, kTableCompleteYears;
+    kTableGroupBy, kTableCompleteYears, kGenerationLength, kAssessmentYear,
+    kMatureShare, kLocations, kFragmented, kRedlistTable;
 }  // namespace zvx_option
 
 #endif  // ZELVATRIX_ZVX_TOPTIONSPEC_H_

@@ -12,6 +12,7 @@
 #include "TGroups.h"
 #include "TOptionSpec.h"
 #include "TRangeTables.h"
+#include "TRedlistCriteria.h"
 
 struct TZvxCommand;
 
@@ -44,6 +45,9 @@ struct TZvxOptions {
   double level = 0.95;
   // Which table of the viability results risk writes.
   std::string risk_table = "summary";
+  // redlist: what the assessor gives beyond the files, and which table.
+  TRedlistSettings redlist;
+  std::string redlist_table = "summary";
   // plot draws the interval-risk curves of the viability results instead
   // of the edges and the area.
   bool risk_plot = false;

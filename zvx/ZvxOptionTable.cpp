@@ -380,6 +380,74 @@ const TOptionSpec kMeasure = {
       o->measure = v;
     }};
 
+const TOptionSpec kGenerationLength = {
+    "--generation-length", "G",
+    "the generation length in years, above 0 (required): the periods of "
+    "A, C and E are min(100, ceil(max(years, generations x G)))",
+    [](const std::string& v, TZvxOptions* o) {
+      const std::string requirement = "expected a number of years above 0";
+      const double g = V::Decimal("--generation-length", v, requirement);
+      if (!(g > 0.0)) V::BadValue("--generation-length", v, requirement);
+      o->redlist.generation_length = g;
+    }};
+
+const TOptionSpec kAssessmentYear = {
+    "--assessment-year", "Y",
+    "the calendar year assessed (default: each file's first simulated "
+    "year)",
+    [](const std::string& v, TZvxOptions* o) {
+      o->redlist.has_assessment_year = true;
+      o->redlist.assessment_year = static_cast<int32_t>(
+          V::Integer("--assessment-year", v, 1, TPatch::kNoMinYear,
+                     "expected a whole year from 1 to 99999999"));
+    }};
+
+const TOptionSpec kMatureShare = {
+    "--mature-share", "F",
+    "the share of the file's abundances that are mature individuals, above "
+    "0 and at most 1 (default 1)",
+    [](const std::string& v, TZvxOptions* o) {
+      const std::string requirement = "expected a number above 0 and at most 1";
+      const double f = V::Decimal("--mature-share", v, requirement);
+      if (!(f > 0.0 && f <= 1.0)) V::BadValue("--mature-share", v, requirement);
+      o->redlist.mature_share = f;
+    }};
+
+const TOptionSpec kLocations = {
+    "--locations", "N",
+    "the number of locations, 1 or more (default unknown: (a) of B not met "
+    "by them)",
+    [](const std::string& v, TZvxOptions* o) {
+      o->redlist.locations =
+          V::Integer("--locations", v, 1, kInt32Max,
+                     "expected a whole number of locations, 1 or more");
+    }};
+
+const TOptionSpec kFragmented = {
+    "--fragmented", "yes|no",
+    "whether the population is severely fragmented (default unknown: not "
+    "met)",
+    [](const std::string& v, TZvxOptions* o) {
+      if (v == "yes") {
+        o->redlist.fragmented = TRedlistSettings::Fragmented::kYes;
+      } else if (v == "no") {
+        o->redlist.fragmented = TRedlistSettings::Fragmented::kNo;
+      } else {
+        V::BadValue("--fragmented", v, "expected yes or no");
+      }
+    }};
+
+const TOptionSpec kRedlistTable = {
+    "--table", "T",
+    "criteria (one row per criterion) or summary (one row per file; "
+    "default)",
+    [](const std::string& v, TZvxOptions* o) {
+      if (v != "criteria" && v != "summary") {
+        V::BadValue("--table", v, "expected criteria or summary");
+      }
+      o->redlist_table = v;
+    }};
+
 const TOptionSpec kFrom = {
     "--from", "TABLE",
     "instead of --design: the files' rows of a per-file table zvx wrote with "

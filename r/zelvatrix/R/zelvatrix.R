@@ -277,6 +277,10 @@ run_table <- function(kind, files, design, baseline, settings, jobs,
   if (result$unset_explosion > 0L) {
     signal_unset_explosion(result$unset_explosion)
   }
+  if (result$late_assessment > 0L) {
+    signal_late_assessment(result$late_assessment,
+                           settings$redlist$assessment_year)
+  }
   if (kind == "measures") {
     return(structure(result$table, notes = result$notes))
   }

@@ -32,6 +32,8 @@ library; many files are analysed in parallel.
   \item{\code{\link{viability}}}{the population model's viability results:
     expected minimum abundance, risk curves, time to quasi-extinction,
     occupancy.}
+  \item{\code{\link{redlist}}}{the IUCN Red List criteria A to E applied
+    to every run, and how the categories spread across an ensemble.}
   \item{\code{\link{plot_edges}}, \code{\link{plot_rates}},
     \code{\link{plot_risk}}}{pictures of those tables: ggplot2 objects when
     ggplot2 is installed, base graphics otherwise.}

@@ -5,7 +5,8 @@
 With \code{ensemble = TRUE}, \code{\link{range_edges}},
 \code{\link{year_measures}}, \code{\link{shift_rates}} and
 \code{\link{viability}} (tables \code{"summary"} and \code{"curves"})
-return, instead of one table per file, how the values spread across the
+and \code{\link{redlist}} (table \code{"summary"}: the shares of the
+categories, see there) return, instead of one table per file, how the values spread across the
 files: the tables of \command{zvx edges}, \command{years}, \command{rates}
 and \command{risk} with \option{--ensemble}, \option{--group-by} and
 \option{--complete-years}, made by the same library to the bit.

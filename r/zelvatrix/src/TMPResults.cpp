@@ -90,6 +90,12 @@ class ResultsScanner {
  public:
   explicit ResultsScanner(std::istream& in) : lines_(in) {}
 
+  // Thrown instead of the error of a missing section when the results may
+  // be absent.
+  struct Absent {};
+  // A section that is not there at all throws Absent.
+  void AllowAbsent() { allow_absent_ = true; }
+
   TViability Run() {
     ReadThresholds();
     ReadReplications();
@@ -131,6 +137,7 @@ class ResultsScanner {
     throw TError("line " + std::to_string(number_) + ": " + message);
   }
   [[noreturn]] void Missing(std::string_view what) const {
+    if (allow_absent_) throw Absent();
     throw TError(std::string("no ") + std::string(what) +
                  ": the file holds no simulation results of the population "
                  "model, or not all of them");
@@ -309,6 +316,7 @@ class ResultsScanner {
   bool pending_ = false;
   int64_t populations_ = 0;
   TViability results_;
+  bool allow_absent_ = false;
 };
 
 }  // namespace
@@ -318,6 +326,21 @@ TViability TMPResults::Load(const std::string& filename) {
   TMPParser::OpenMP(filename, file);
   try {
     return Load(file);
+  } catch (const TError& error) {
+    throw error.WithMessage(filename + ": " + error.what());
+  }
+}
+
+std::optional<TViability> TMPResults::LoadIfPresent(
+    const std::string& filename) {
+  std::ifstream file;
+  TMPParser::OpenMP(filename, file);
+  try {
+    ResultsScanner scanner(file);
+    scanner.AllowAbsent();
+    return scanner.Run();
+  } catch (const ResultsScanner::Absent&) {
+    return std::nullopt;
   } catch (const TError& error) {
     throw error.WithMessage(filename + ": " + error.what());
   }

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <istream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,10 @@ class TMPResults {
   // other than ceil(duration / step), a count above the replications, or a
   // line without its numbers; the message names the section and the line.
   static TViability Load(const std::string& filename);
+  // Load, but nothing when a section is not in the file at all (the
+  // model wrote no results, or not all of them); a section that is there
+  // and wrong still throws.
+  static std::optional<TViability> LoadIfPresent(const std::string& filename);
   // The same from a stream; messages start with "line N: ...".
   static TViability Load(std::istream& stream);
 };

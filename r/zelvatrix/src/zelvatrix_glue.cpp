@@ -42,6 +42,7 @@
 #include "TTable.h"
 #include "zelvatrix_design_glue.h"
 #include "zelvatrix_r_objects.h"
+#include "zelvatrix_redlist_glue.h"
 #include "zelvatrix_summaries.h"
 
 using r_objects::AsTyped;
@@ -173,6 +174,7 @@ TTable ColumnsOf(const std::string& kind) {
   if (kind == "risk_curves") return TRiskTables::CurvesColumns();
   if (kind == "risk_time") return TRiskTables::TimeColumns();
   if (kind == "risk_occupancy") return TRiskTables::OccupancyColumns();
+  if (redlist_glue::IsRedlist(kind)) return redlist_glue::Columns(kind);
   return TRangeTables::EdgesColumns();
 }
 
@@ -232,17 +234,20 @@ TSummaryRequest ReadSummary(SEXP list, std::size_t files) {
 // expanded), `kind` naming it: "edges", "members", "years", "rates",
 // "compare", or "risk_summary", "risk_curves", "risk_time",
 // "risk_occupancy" for the viability results (of which only the start
-// year of `settings` counts). The result is
+// year of `settings` counts), or "redlist_criteria", "redlist_summary" for
+// the Red List criteria (`settings` holding the assessor's in "redlist").
+// The result is
 // list(table = the data frame of the files that succeeded,
 // failed = the positions (from 1) of those that failed, failures = their
 // messages, interrupted, unknown_resolution = how many files read have
 // no resolution, counted as zvx counts them: only for a table with
 // columns in kilometres, unset_explosion = how many viability results
-// have no explosion threshold). With `stop_at_first`, the run ends at the
-// first failed file in file order. The baseline of "compare" (opened as
-// `baseline_path`) is prepared first; its failure is returned as
-// list(baseline_failure = the message). `settings` holds per file the
-// start years and resolutions of a design (file_start_years,
+// have no explosion threshold, late_assessment = how many files' criterion
+// E is NA because the assessment year is not their first). With
+// `stop_at_first`, the run ends at the first failed file in file order. The
+// baseline of "compare" (opened as `baseline_path`) is prepared first; its
+// failure is returned as list(baseline_failure = the message). `settings` holds
+// per file the start years and resolutions of a design (file_start_years,
 // file_resolutions: NA, or NULL for all, where its own values count), as
 // the partners of "compare_paired" do (start_years, resolutions).
 // `progress`, an R function or NULL, is called with the number of files
@@ -280,7 +285,10 @@ extern "C" SEXP zelvatrix_table(SEXP kind_sexp, SEXP files_sexp,
           summary.by.empty() ? TGroups::Single(files.size())
                              : TGroups::Make(summary.factors, summary.rows,
                                              summary.by, summary.source));
-      header = summaries::MakeSpread(kind, summary.complete_years)->Table();
+      // The columns alone: an empty summary may have a row (n = 0).
+      header = TTable(summaries::MakeSpread(kind, summary.complete_years)
+                          ->Table()
+                          .GetColumns());
       if (!summary.by.empty()) header = groups->WithGroupColumns(header);
     } catch (const TError& error) {
       if (error.GetKind() != TError::Kind::kUsage) throw;
@@ -373,12 +381,23 @@ extern "C" SEXP zelvatrix_table(SEXP kind_sexp, SEXP files_sexp,
   // The viability results are read by their own reader, which skips the
   // patches and populations that the range tables prepare.
   const bool risk = kind.compare(0, 5, "risk_") == 0;
+  const bool redlist = redlist_glue::IsRedlist(kind);
+  const TRedlistSettings redlist_settings =
+      redlist ? redlist_glue::ReadSettings(settings_sexp) : TRedlistSettings();
+  std::atomic<std::size_t> late_assessment{0};
 
   // Runs on the worker threads: C++ only.
   const TEnsembleRunner::Work work = [&](std::size_t index) {
     const std::string& file = files[index];
     const TTableSettings file_settings = settings_of(index);
     const int32_t start_year = file_settings.run.start_year;
+    if (redlist) {
+      TTable result = redlist_glue::Table(
+          kind, file, paths[index], file_settings, redlist_settings,
+          &unknown_resolution, &late_assessment);
+      CheckTable(result, file);
+      return result;
+    }
     if (risk) {
       TViability results;
       try {
@@ -517,10 +536,11 @@ extern "C" SEXP zelvatrix_table(SEXP kind_sexp, SEXP files_sexp,
   // At most the number of files, which came from one R vector: it fits.
   const std::vector<std::size_t> unknown = {unknown_resolution.load()};
   const std::vector<std::size_t> unset = {unset_explosion.load()};
+  const std::vector<std::size_t> late = {late_assessment.load()};
   return InR([&] {
     SEXP out = PROTECT(NewList({"table", "failed", "failures", "interrupted",
                                 "unknown_resolution", "notes", "unbalanced",
-                                "unset_explosion"}));
+                                "unset_explosion", "late_assessment"}));
     SET_VECTOR_ELT(out, 0, NewDataFrame(table));
     SET_VECTOR_ELT(out, 1, NewIntegers(failed));
     SET_VECTOR_ELT(out, 2, NewTexts(failures));
@@ -529,6 +549,7 @@ extern "C" SEXP zelvatrix_table(SEXP kind_sexp, SEXP files_sexp,
     SET_VECTOR_ELT(out, 5, NewTexts(notes));
     SET_VECTOR_ELT(out, 6, NewFlag(unbalanced));
     SET_VECTOR_ELT(out, 7, NewIntegers(unset));
+    SET_VECTOR_ELT(out, 8, NewIntegers(late));
     UNPROTECT(1);
     return out;
   });

@@ -3,6 +3,7 @@
 #include "TEnsembleValues.h"
 #include "TError.h"
 #include "TRateSpread.h"
+#include "TRedlistSpread.h"
 #include "TRiskCurveSpread.h"
 #include "TRiskSummarySpread.h"
 #include "TValuesSpread.h"
@@ -11,7 +12,8 @@ namespace summaries {
 
 bool HasSpread(const std::string& kind) {
   return kind == "edges" || kind == "years" || kind == "rates" ||
-         kind == "risk_summary" || kind == "risk_curves";
+         kind == "risk_summary" || kind == "risk_curves" ||
+         kind == "redlist_summary";
 }
 
 std::unique_ptr<TSpreadBuilder> MakeSpread(const std::string& kind,
@@ -26,6 +28,7 @@ std::unique_ptr<TSpreadBuilder> MakeSpread(const std::string& kind,
   if (kind == "rates") return std::make_unique<TRateSpread>();
   if (kind == "risk_summary") return std::make_unique<TRiskSummarySpread>();
   if (kind == "risk_curves") return std::make_unique<TRiskCurveSpread>();
+  if (kind == "redlist_summary") return std::make_unique<TRedlistSpread>();
   throw TError("internal error: no summary of the table '" + kind + "'",
                TError::Kind::kInternal);
 }

@@ -3,8 +3,8 @@
 
 // The package's summaries across the files of an ensemble, made by zvx's
 // own builders (TValuesSpread, TRateSpread, TRiskSummarySpread,
-// TRiskCurveSpread; the partition of uncertainty is TPartitionTable).
-// C++ only, no call into R.
+// TRiskCurveSpread, TRedlistSpread; the partition of uncertainty is
+// TPartitionTable). C++ only, no call into R.
 
 #include <memory>
 #include <string>
@@ -20,7 +20,7 @@ namespace summaries {
 using TSpreadBuilder = ::TSpreadBuilder;
 
 // Whether the table of `kind` ("edges", "years", "rates", "risk_summary",
-// "risk_curves") has an ensemble summary.
+// "risk_curves", "redlist_summary") has an ensemble summary.
 bool HasSpread(const std::string& kind);
 // An empty builder of the summary of `kind` (HasSpread(kind) must hold);
 // `complete_years` keeps only the years in which every file added has a
