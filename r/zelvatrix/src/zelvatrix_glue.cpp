@@ -380,7 +380,9 @@ extern "C" SEXP zelvatrix_table(SEXP kind_sexp, SEXP files_sexp,
   std::unique_ptr<TPatches> baseline_patches;
   // Every file prepared, whether its analysis then succeeds or not, as zvx
   // counts; the worker threads add to it concurrently. Only the tables
-  // with columns in kilometres count: members and compare have none.
+  // with columns in kilometres count: members has none; compare counts a
+  // file compared whose along_diff_km is NA for want of its own
+  // resolution or its baseline's, as zvx does.
   std::atomic<std::size_t> unknown_resolution{0};
   const bool layer = IsLayer(kind);
   TLayerSettings layer_settings;
@@ -541,12 +543,13 @@ extern "C" SEXP zelvatrix_table(SEXP kind_sexp, SEXP files_sexp,
       result = TRangeTables::Years(file, *patches, settings);
     } else if (kind == "rates") {
       result = TRangeTables::Rates(file, *patches, settings);
-    } else if (kind == "compare") {
-      result = TRangeTables::Compare(baseline, *baseline_patches, file,
-                                     *patches, settings);
-    } else if (paired) {
-      result = TRangeTables::Compare(partner_files[index], *reference, file,
-                                     *patches, settings);
+    } else if (kind == "compare" || paired) {
+      const TPatches& against = paired ? *reference : *baseline_patches;
+      result = TRangeTables::Compare(paired ? partner_files[index] : baseline,
+                                     against, file, *patches, settings);
+      if (!against.IsResolutionKnown() || !patches->IsResolutionKnown()) {
+        ++unknown_resolution;
+      }
     } else {
       result = TRangeTables::Edges(file, *patches, settings);
     }
