@@ -205,7 +205,9 @@ TTable TRangeTables::CompareColumns() {
                          {"prop_initial_x", Type::kDouble},
                          {"prop_initial_y", Type::kDouble},
                          {"prop_yearly_x", Type::kDouble},
-                         {"prop_yearly_y", Type::kDouble}}));
+                         {"prop_yearly_y", Type::kDouble},
+                         {"along_diff", Type::kDouble},
+                         {"along_diff_km", Type::kDouble}}));
 }
 
 TTable TRangeTables::Edges(const std::string& file, const TPatches& patches,
@@ -354,6 +356,13 @@ TTable TRangeTables::Compare(const std::string& baseline,
   }
   TTable table = CompareColumns();
   const int32_t burn_in = settings.run.burn_in;
+  // A difference of positions is in kilometres only when both maps have
+  // the same known scale: map units of two scales do not subtract.
+  const double file_km = KilometresPerUnit(patches);
+  const double km =
+      file_km == KilometresPerUnit(baseline_patches) ? file_km : kNA;
+  const char axis = settings.run.axis;
+  const bool northward = Northward(settings) > 0;
   for (const Edge& edge : EdgesOf(settings)) {
     const std::unique_ptr<TCentroids> a =
         TPipeline::EdgeSeries(baseline_patches, settings.run, edge.from_start);
@@ -378,11 +387,18 @@ TTable TRangeTables::Compare(const std::string& baseline,
       const TPoint yearly = prop_yearly->YearExists(year)
                                 ? prop_yearly->GetCoords(year)
                                 : TPoint(kNA, kNA);
+      // The file's position minus the baseline's, signed as along and the
+      // rates are (north or east positive); subtracted in the order the
+      // sign needs rather than negated, so that no difference is -0.
+      const double at_file = Along(c->GetCoords(year), axis);
+      const double at_baseline = Along(a->GetCoords(year), axis);
+      const double along_diff =
+          northward ? at_file - at_baseline : at_baseline - at_file;
       table.AddRow(
           {baseline, file, edge.name, year, diff.X(), diff.Y(),
            from_initial.X(), from_initial.Y(), PercentOf(prop.X(), first.X()),
            PercentOf(prop.Y(), first.Y()), PercentOf(yearly.X(), diff.X()),
-           PercentOf(yearly.Y(), diff.Y())});
+           PercentOf(yearly.Y(), diff.Y()), along_diff, km * along_diff});
     }
   }
   return table;

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -177,4 +178,95 @@ TEST(ZvxPairedCompareTest, WrongPairingsAreUsageErrors) {
     EXPECT_EQ(result.err.rfind("zvx " + command + ": " + c.message, 0), 0u)
         << result.err;
   }
+}
+
+namespace {
+
+// The along_diff and along_diff_km of each "edge,year" of a compare table.
+std::map<std::string, std::string> AlongDiffs(const std::string& table) {
+  std::istringstream lines(table);
+  std::string line;
+  std::getline(lines, line);
+  std::vector<std::string> header;
+  std::istringstream names(line);
+  for (std::string name; std::getline(names, name, ',');) {
+    header.push_back(name);
+  }
+  std::map<std::string, std::string> along;
+  while (std::getline(lines, line)) {
+    std::vector<std::string> fields;
+    std::istringstream cells(line);
+    for (std::string cell; std::getline(cells, cell, ',');) {
+      fields.push_back(cell);
+    }
+    if (fields.size() != header.size()) continue;  // no quoted commas here
+    std::map<std::string, std::string> row;
+    for (std::size_t i = 0; i < header.size(); ++i) row[header[i]] = fields[i];
+    along[row["edge"] + "," + row["year"]] =
+        row["along_diff"] + "," + row["along_diff_km"];
+  }
+  return along;
+}
+
+}  // namespace
+
+// design/A_g2_2.mp's northernmost patch in year t lies at 4t, that of
+// design/A_g1_1.mp at t: the file's north edge is 3t map units north of the
+// baseline's, the south edges (S1, y 0) agree. With --y-down the same
+// patches are the south edge, and 3t further south: -3t. Kilometres at the
+// resolution both maps share; NA without one, or when the two scales
+// differ (map units of two scales do not subtract).
+TEST(ZvxPairedCompareTest, AlongDiffIsTheFilesPositionMinusTheBaselines) {
+  const fs::path folder = fs::path(testing::TempDir()) / "along-diff";
+  fs::create_directories(folder);
+  const std::string design = (folder / "design.csv").string();
+  const std::string a = kData + "/design/A_g1_1.mp";
+  const std::string b = kData + "/design/A_g2_2.mp";
+  const auto write_design = [&](const std::string& base_km,
+                                const std::string& warm_km) {
+    std::ofstream(design, std::ios::trunc) << "file,scenario,resolution\n"
+                                           << a << ",base," << base_km << "\n"
+                                           << b << ",warm," << warm_km << "\n";
+    return design;
+  };
+  const std::string drift = kData + "/drift.mp";
+  const struct {
+    std::string name;
+    std::vector<std::string> args;
+    std::map<std::string, std::string> rows;
+  } cases[] = {
+      {"north at 2 km",
+       {"compare", "-q", "--resolution", "2", a, b},
+       {{"north,1", "3,6"}, {"north,2", "6,12"}, {"south,1", "0,0"}}},
+      {"y down",
+       {"compare", "-q", "--resolution", "2", "--y-down", a, b},
+       {{"south,1", "-3,-6"}, {"south,4", "-12,-24"}, {"north,1", "0,0"}}},
+      {"each file's own 1 km", {"compare", "-q", a, b}, {{"north,1", "3,3"}}},
+      {"no resolution", {"compare", "-q", drift, drift}, {{"north,1", "0,NA"}}},
+      {"paired at 2 km",
+       {"compare", "-q", "--baseline", "scenario=base", "--design",
+        write_design("2", "2")},
+       {{"north,1", "3,6"}, {"north,3", "9,18"}}},
+  };
+  for (const auto& c : cases) {
+    const RunResult result = RunZvxInProcess(c.args);
+    EXPECT_EQ(result.status, 0) << c.name << ": " << result.err;
+    const std::map<std::string, std::string> along = AlongDiffs(result.out);
+    for (const auto& row : c.rows) {
+      ASSERT_EQ(along.count(row.first), 1u) << c.name << ": " << row.first;
+      EXPECT_EQ(along.at(row.first), row.second) << c.name << ": " << row.first;
+    }
+  }
+  // Maps of two scales: the map units still subtract as the other
+  // columns do, the kilometres are NA.
+  const RunResult mixed =
+      RunZvxInProcess({"compare", "-q", "--baseline", "scenario=base",
+                       "--design", write_design("1", "2")});
+  EXPECT_EQ(mixed.status, 0) << mixed.err;
+  EXPECT_EQ(AlongDiffs(mixed.out).at("north,1"), "3,NA") << mixed.out;
+  // A file without a resolution line is named in the note on kilometres.
+  const RunResult note = RunZvxInProcess({"compare", drift, drift});
+  EXPECT_NE(note.err.find("no resolution line, so kilometres are NA"),
+            std::string::npos)
+      << note.err;
 }

@@ -122,33 +122,104 @@ TEST(ZvxEnsembleTest, EdgesTableWorkedOutByHand) {
             "4,south,1,0,0,0\n");
 }
 
+namespace {
+
+// Compares a years --ensemble table with `expected`, its rows as text:
+// the year, measure and n exactly, the summaries to 1e-9 (the hull's area
+// carries rounding of its own), NA only where NA is expected.
+void ExpectYearsSummary(const std::string& table,
+                        const std::vector<std::string>& expected) {
+  std::istringstream rows(table);
+  std::string line;
+  for (const std::string& want : expected) {
+    ASSERT_TRUE(std::getline(rows, line)) << "missing " << want;
+    std::istringstream got_fields(line);
+    std::istringstream want_fields(want);
+    std::string got_field;
+    std::string want_field;
+    for (int column = 0; std::getline(want_fields, want_field, ','); ++column) {
+      ASSERT_TRUE(std::getline(got_fields, got_field, ',')) << line;
+      if (column < 3 || want_field == "NA") {
+        EXPECT_EQ(got_field, want_field) << line << " against " << want;
+      } else {
+        EXPECT_NEAR(std::stod(got_field), std::stod(want_field), 1e-9)
+            << line << " against " << want;
+      }
+    }
+    EXPECT_FALSE(std::getline(got_fields, got_field, ',')) << line;
+  }
+  EXPECT_FALSE(std::getline(rows, line)) << line;
+}
+
+}  // namespace
+
+// Per file and year (total; occupied; effective; hull area; AOO on 2 km
+// cells, where L, R and T lie in three cells and two patches in two):
+// year 1 every file 30 in L, R, T: 30, 3, 3, area 5 h = 100 150 250 200,
+// AOO 12, EOO the larger, the area. Year 2: a and d 20 in L, R (2, 2,
+// area 0 on a line, AOO 8), b 10 in T (1, 1, 0, 4), c nobody (0, 0, NA,
+// 0, NA). Year 3: nobody anywhere. Year 4: d alone as in year 1.
+// Quantiles (type 7): of 4 values x1 + 0.075 (x2 - x1) and x3 + 0.925
+// (x4 - x3), of 3 values x1 + 0.05 (x2 - x1) and x2 + 0.95 (x3 - x2).
 TEST(ZvxEnsembleTest, YearsTableWorkedOutByHand) {
+  const std::vector<std::string> known = {
+      "1,total,4,30,30,30", "1,occupied,4,3,3,3", "1,effective_patches,4,3,3,3",
+      "1,area_km2,4,175,103.75,246.25", "1,aoo_km2,4,12,12,12",
+      "1,eoo_km2,4,175,103.75,246.25",
+      // {0, 10, 20, 20}; {0, 1, 2, 2}; c has no effective number, no AOO.
+      "2,total,4,15,0.75,20", "2,occupied,4,1.5,0.075,2",
+      "2,effective_patches,3,2,1.05,2", "2,area_km2,4,0,0,0",
+      "2,aoo_km2,3,8,4.2,8", "2,eoo_km2,3,8,4.2,8",
+      // An empty year has a total, a count and an area (0), nothing else.
+      "3,total,4,0,0,0", "3,occupied,4,0,0,0", "3,effective_patches,0,NA,NA,NA",
+      "3,area_km2,4,0,0,0", "3,aoo_km2,0,NA,NA,NA", "3,eoo_km2,0,NA,NA,NA",
+      "4,total,1,30,30,30", "4,occupied,1,3,3,3", "4,effective_patches,1,3,3,3",
+      "4,area_km2,1,200,200,200", "4,aoo_km2,1,12,12,12",
+      "4,eoo_km2,1,200,200,200"};
   // The fixtures have no resolution line: given as 1, km² are map units².
   std::vector<std::string> args = {"years", "--ensemble", "--no-header",
                                    "--resolution", "1"};
   for (const std::string& file : EnsembleFixtures()) args.push_back(file);
   const ZvxResult result = Zvx(args);
   EXPECT_EQ(result.status, 0) << result.err;
-  // Areas 100 150 250 200 in year 1; an empty year has area 0, a value.
-  std::istringstream rows(result.out);
-  const std::vector<std::vector<double>> expected = {
-      {1, 4, 175, 103.75, 246.25},
-      {2, 4, 0, 0, 0},
-      {3, 4, 0, 0, 0},
-      {4, 1, 200, 200, 200}};
-  std::string line;
-  for (const std::vector<double>& row : expected) {
-    ASSERT_TRUE(std::getline(rows, line));
-    std::istringstream fields(line);
-    std::string field;
-    for (double value : row) {
-      ASSERT_TRUE(std::getline(fields, field, ',')) << line;
-      // The hull's area carries rounding of its own.
-      EXPECT_NEAR(std::stod(field), value, 1e-9) << line;
+  ExpectYearsSummary(result.out, known);
+
+  // Without a resolution the km² measures have no value (n 0, NA); the
+  // others are summarised as before.
+  std::vector<std::string> unknown;
+  for (std::string row : known) {
+    if (row.find("_km2,") != std::string::npos) {
+      row = row.substr(0, row.find("_km2,") + 5) + "0,NA,NA,NA";
     }
-    EXPECT_FALSE(std::getline(fields, field, ',')) << line;
+    unknown.push_back(row);
   }
-  EXPECT_FALSE(std::getline(rows, line)) << line;
+  args = {"years", "--ensemble", "--no-header", "-q"};
+  for (const std::string& file : EnsembleFixtures()) args.push_back(file);
+  const ZvxResult without = Zvx(args);
+  EXPECT_EQ(without.status, 0) << without.err;
+  ExpectYearsSummary(without.out, unknown);
+}
+
+// The AOO's cell counts in the summary as in the per-file table:
+// band,1.mp (tests/data/zvx/README.md) has 16 km² in year 1 on 2 km cells
+// and 2700 on 30 km cells.
+TEST(ZvxEnsembleTest, YearsSummaryCountsTheAooOnTheCellGiven) {
+  const std::string band = Fixture("zvx/band,1.mp");
+  const struct {
+    std::vector<std::string> cell;
+    std::string row;
+  } cases[] = {{{}, "1,aoo_km2,1,16,16,16"},
+               {{"--aoo-cell", "2"}, "1,aoo_km2,1,16,16,16"},
+               {{"--aoo-cell", "30"}, "1,aoo_km2,1,2700,2700,2700"}};
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"years", "--ensemble", "--no-header"};
+    args.insert(args.end(), c.cell.begin(), c.cell.end());
+    args.push_back(band);
+    const ZvxResult result = Zvx(args);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("\n" + c.row + "\n"), std::string::npos)
+        << result.out;
+  }
 }
 
 // With smoothing the ordinate is the reference minus the smoothed shift:

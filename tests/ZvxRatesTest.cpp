@@ -378,8 +378,10 @@ TEST(ZvxRatesTest, KilometresNeedAKnownResolution) {
     EXPECT_EQ(Number(row, "slope_km_decade"), Number(row, "slope") * 30);
   }
   // The note belongs to the tables with columns in kilometres, and counts
-  // the files read: members and compare have no such column, and compare's
-  // baseline is no file of the table. band2.mp has a resolution line.
+  // the files read: members has no such column; compare counts each file
+  // whose along_diff_km is NA, for want of its own resolution or its
+  // baseline's (no file of the table itself). band2.mp has a resolution
+  // line.
   const std::string drift = DataPath("drift.mp");
   const std::string band = DataPath("band2.mp");
   const std::string note =
@@ -390,8 +392,10 @@ TEST(ZvxRatesTest, KilometresNeedAKnownResolution) {
     std::string err;
   } notes[] = {
       {{"members", "-q", drift, drift}, ""},
-      {{"compare", "-q", drift, drift}, ""},
-      {{"compare", "-q", drift, drift, drift}, ""},
+      {{"compare", "-q", drift, drift}, "zvx compare: 1 file" + note},
+      {{"compare", "-q", drift, drift, drift},
+       "zvx compare: 2 files have" + note.substr(4)},
+      {{"compare", "-q", band, band}, ""},
       {{"edges", "-q", drift}, "zvx edges: 1 file" + note},
       {{"years", "-q", band, drift}, "zvx years: 1 file" + note},
   };

@@ -165,8 +165,10 @@ class EnsemblePlot(unittest.TestCase):
         expected = {}
         for r in table("edges", "--ensemble", *FIXTURES):
             expected[(r["edge"], int(r["year"]))] = r
+        # The area panel draws the area_km2 rows of the years summary.
         for r in table("years", "--ensemble", *FIXTURES):
-            expected[("area", int(r["year"]))] = r
+            if r["measure"] == "area_km2":
+                expected[("area", int(r["year"]))] = r
         drawn = {}
         for group in root.iter(SVG + "g"):
             kind, series = group.get("class"), group.get("data-series")
@@ -463,7 +465,7 @@ class GroupedPlot(unittest.TestCase):
             if r["n"] != "0":
                 want.setdefault(r["edge"], {})[int(r["year"])] = r["median"]
         for r in table("years", "--ensemble", *flags, *files):
-            if r["n"] != "0":
+            if r["measure"] == "area_km2" and r["n"] != "0":
                 want.setdefault("area", {})[int(r["year"])] = r["median"]
         return want
 

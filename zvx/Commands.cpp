@@ -91,14 +91,15 @@ const std::vector<TZvxCommand>& ZvxCommands() {
        "raised to aoo_km2 when smaller); NA when the resolution is unknown or\n"
        "no patch is occupied. Both are projections of the model, not\n"
        "observations of the species.\n"
-       "With --ensemble, one row per year, year,n,median,lower,upper: of the\n"
-       "files with that year (n), the median and the 2.5 % and 97.5 %\n"
-       "quantiles (as R's quantile type 7) of the occupied area in km2\n"
-       "(area_km2; NA when the resolution is unknown: give --resolution).\n"
-       "With --design and --group-by COL[,COL...], one summary per group of\n"
-       "files, its columns first, groups in the order of the design.\n"
-       "--complete-years keeps the years in which every file of the group\n"
-       "has a value.\n",
+       "With --ensemble, one row per year and measure,\n"
+       "year,measure,n,median,lower,upper, for total, occupied,\n"
+       "effective_patches, area_km2, aoo_km2 and eoo_km2 in that order: of\n"
+       "the files with a value (n), the median and the 2.5 % and 97.5 %\n"
+       "quantiles (as R's quantile type 7); the km2 measures are NA when the\n"
+       "resolution is unknown: give --resolution. With --design and\n"
+       "--group-by COL[,COL...], one summary per group of files, its columns\n"
+       "first, groups in the order of the design. --complete-years keeps a\n"
+       "year of a measure when every file of the group has a value of it.\n",
        {{FilesGroup(),
          ReadingGroup(),
          {"Options of zvx years", {&o::kAooCell}},

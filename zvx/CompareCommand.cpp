@@ -1,8 +1,9 @@
 // zvx compare: each scenario's edge series against its baseline's, year by
 // year. The baseline is read once and shared, read-only, by every job;
 // with --design, each file has a baseline of its own, its partner. The
-// table has no column in kilometres, so no file is counted among those
-// without a resolution (TRangeTables::Prepare, not TEnsembleCommand's).
+// difference along the axis is also in kilometres: a file whose kilometres
+// are NA because it or its baseline has no resolution is counted for the
+// note (the baseline itself is no file of the table).
 
 #include <map>
 #include <memory>
@@ -17,6 +18,16 @@
 namespace {
 
 using Pairing = TBaselinePairs::Pairing;
+
+// Counts a compared file whose along_diff_km is NA for want of a resolution
+// line, its own or its baseline's; once compared, as a file that failed is
+// not of the table. Safe from several threads at once.
+void CountUnknownResolution(TCommandContext& context, const TPatches& baseline,
+                            const TPatches& file) {
+  if (!baseline.IsResolutionKnown() || !file.IsResolutionKnown()) {
+    ++context.files_without_resolution;
+  }
+}
 
 // compare --design --baseline COL=VALUE: each file against its own
 // partner, the baseline file of the same climate model, replicate, ...
@@ -101,8 +112,10 @@ int RunPairedCompare(TCommandContext& context) {
         const auto patches = TRangeTables::Prepare(
             file, TEnsembleCommand::SettingsFor(context, file),
             TRangeTables::Use::kCompare);
-        return TRangeTables::Compare(baseline, *reference, file, *patches,
-                                     settings);
+        TTable table = TRangeTables::Compare(baseline, *reference, file,
+                                             *patches, settings);
+        CountUnknownResolution(context, *reference, *patches);
+        return table;
       });
 }
 
@@ -142,7 +155,9 @@ int RunCompareCommand(TCommandContext& context) {
       [&](const std::string& file) {
         const auto patches =
             TRangeTables::Prepare(file, settings, TRangeTables::Use::kCompare);
-        return TRangeTables::Compare(baseline, reference, file, *patches,
-                                     settings);
+        TTable table = TRangeTables::Compare(baseline, reference, file,
+                                             *patches, settings);
+        CountUnknownResolution(context, reference, *patches);
+        return table;
       });
 }

@@ -132,7 +132,7 @@ int RunSummariseCommand(TCommandContext& context) {
           [rows, unknown](const std::string& index) {
             return TEnsembleValues::FromYears(rows(index), unknown);
           },
-          "");
+          "measure", TValuesSpread::Order::kYearThenSeries);
     case Kind::kRates:
       return TEnsembleCommand::SummariseGroups(context, files, rows, []() {
         return std::make_unique<TRateSpread>();

@@ -137,11 +137,13 @@ int TEnsembleCommand::GatherThenWrite(TCommandContext& context,
 int TEnsembleCommand::Summarise(TCommandContext& context,
                                 const std::vector<std::string>& files,
                                 const Analyse& analyse,
-                                const std::string& series_column) {
+                                const std::string& series_column,
+                                TValuesSpread::Order order) {
   const bool complete = context.options.complete_years;
-  return SummariseGroups(context, files, analyse, [&series_column, complete]() {
-    return std::make_unique<TValuesSpread>(series_column, complete);
-  });
+  return SummariseGroups(
+      context, files, analyse, [&series_column, complete, order]() {
+        return std::make_unique<TValuesSpread>(series_column, complete, order);
+      });
 }
 
 int TEnsembleCommand::SummariseGroups(TCommandContext& context,

@@ -15,6 +15,7 @@
 #include "TRangeTables.h"
 #include "TSpreadBuilder.h"
 #include "TTable.h"
+#include "TValuesSpread.h"
 #include "TZvxOptions.h"
 
 // What a subcommand handler is given: its parsed options and the streams.
@@ -100,14 +101,14 @@ class TEnsembleCommand {
                              const std::function<TTable()>& make);
   // Analyses the files as Run does, with `analyse` giving each file's
   // values (a TEnsembleValues table), and writes their summary across the
-  // files, TEnsembleSummary::Table(series_column), once every file is done;
-  // per group with --group-by, and only the complete years with
-  // --complete-years (TEnsembleSummary::CompleteRows over the group's files
-  // that succeeded).
-  static int Summarise(TCommandContext& context,
-                       const std::vector<std::string>& files,
-                       const Analyse& analyse,
-                       const std::string& series_column);
+  // files, TEnsembleSummary::Table(series_column) with its rows in
+  // `order`, once every file is done; per group with --group-by, and only
+  // the complete years with --complete-years (TEnsembleSummary::CompleteRows
+  // over the group's files that succeeded).
+  static int Summarise(
+      TCommandContext& context, const std::vector<std::string>& files,
+      const Analyse& analyse, const std::string& series_column,
+      TValuesSpread::Order order = TValuesSpread::Order::kSeriesThenYear);
   // Ends a run that wrote to `output`: commits it when the run ended as it
   // should, `status` 0, or 1 with the table of the files that succeeded
   // whole, and returns `status`; otherwise the output is left uncommitted,

@@ -50,8 +50,18 @@ TTable TEnsembleValues::Ordinates(const std::string& file,
   return table;
 }
 
-TTable TEnsembleValues::Areas(const std::string& file, const TPatches& patches,
-                              const TTableSettings& settings) {
+const std::vector<std::string>& TEnsembleValues::Measures() {
+  // What an assessor reads per scenario and year: the abundance, how many
+  // patches hold it and how evenly, and the range's areas.
+  static const std::vector<std::string> measures = {
+      "total",    "occupied", "effective_patches",
+      "area_km2", "aoo_km2",  "eoo_km2"};
+  return measures;
+}
+
+TTable TEnsembleValues::YearMeasures(const std::string& file,
+                                     const TPatches& patches,
+                                     const TTableSettings& settings) {
   return FromYears(TRangeTables::Years(file, patches, settings),
                    patches.GetResolution());
 }
@@ -75,10 +85,24 @@ TTable TEnsembleValues::FromYears(const TTable& years_table,
                                   double resolution) {
   const auto& files = years_table.GetTexts(years_table.ColumnOf("file"));
   const auto& years = years_table.GetIntegers(years_table.ColumnOf("year"));
-  const auto& areas = years_table.GetDoubles(years_table.ColumnOf("area_km2"));
+  // The occupied patches are a count; every other measure a double.
+  const auto& occupied =
+      years_table.GetIntegers(years_table.ColumnOf("occupied"));
+  std::vector<const std::vector<double>*> columns;
+  for (const std::string& measure : Measures()) {
+    columns.push_back(
+        measure == "occupied"
+            ? nullptr
+            : &years_table.GetDoubles(years_table.ColumnOf(measure)));
+  }
   TTable table = Columns();
   for (std::size_t row = 0; row < years_table.GetNumRows(); ++row) {
-    table.AddRow({files[row], kArea, years[row], areas[row], resolution});
+    for (std::size_t m = 0; m < columns.size(); ++m) {
+      const double value = columns[m] != nullptr
+                               ? (*columns[m])[row]
+                               : static_cast<double>(occupied[row]);
+      table.AddRow({files[row], Measures()[m], years[row], value, resolution});
+    }
   }
   return table;
 }

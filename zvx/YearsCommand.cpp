@@ -1,7 +1,7 @@
 // zvx years: per file and year, the total population, the occupied
 // patches, their centroids, the occupied area and the areas of occupancy
-// and of occurrence; with --ensemble, the spread of the occupied area
-// across the files instead.
+// and of occurrence; with --ensemble, the spread of each measure across
+// the files instead, per year and measure.
 
 #include "Commands.h"
 #include "TEnsembleValues.h"
@@ -19,9 +19,9 @@ int RunYearsCommand(TCommandContext& context) {
         [&context, &settings](const std::string& file) {
           const auto patches = TEnsembleCommand::Prepare(
               context, file, TRangeTables::Use::kSpan);
-          return TEnsembleValues::Areas(file, *patches, settings);
+          return TEnsembleValues::YearMeasures(file, *patches, settings);
         },
-        "");
+        "measure", TValuesSpread::Order::kYearThenSeries);
   }
   return TEnsembleCommand::Run(
       context, context.options.files, TRangeTables::YearsColumns(),

@@ -35,8 +35,10 @@ test_that("the ensemble summaries are zvx's, per group and complete year", {
                     rates = shift_rates)
   groupings <- list(NULL, "scenario", c("scenario", "gcm"), "replicate",
                     c("gcm", "scenario"))
+  # The AOO's cell and a resolution matter to the years summary alone.
   settings <- list(list(), list(share = 0.3, burn_in = 1),
-                   list(smooth = "sma", window = 2, axis = "x"))
+                   list(smooth = "sma", window = 2, axis = "x"),
+                   list(aoo_cell = 30, resolution = 0.5))
   compared <- 0L
   rows <- 0L
   for (command in names(functions)) {
@@ -45,6 +47,7 @@ test_that("the ensemble summaries are zvx's, per group and complete year", {
         if (complete && command == "rates") next
         for (setting in settings) {
           if (command != "edges" && !is.null(setting$smooth)) next
+          if (command != "years" && !is.null(setting$aoo_cell)) next
           # The rates with the least-squares fit, which the study's four
           # years allow, said to both.
           if (command == "rates") setting$fit <- "ols"

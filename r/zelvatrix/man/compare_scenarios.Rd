@@ -37,7 +37,8 @@ compare_scenarios(baseline, files = NULL, start_year = 1, axis = "y",
 \value{
 A data frame of \code{baseline, file, edge, year, diff_x, diff_y,
 diff_initial_x, diff_initial_y, prop_initial_x, prop_initial_y,
-prop_yearly_x, prop_yearly_y}, one row per file, edge and year from the burn-in
+prop_yearly_x, prop_yearly_y, along_diff, along_diff_km}, one row per file,
+edge and year from the burn-in
 on. With a the baseline's edge centroid series and c the file's: \code{diff}
 is a minus c; \code{diff_initial} is a's position in the last burn-in year (the
 first year without burn-in) minus c;
@@ -45,6 +46,12 @@ first year without burn-in) minus c;
 departs from its size in the first reported year; \code{prop_yearly} is c's
 step from the year before as a per cent of \code{diff}, signs kept
 (\code{NA} in the first year, and wherever the value is not a number).
+\code{along_diff} is c minus a along the axis, signed as \code{along} and
+the rates are: positive when the file's edge lies further north (or east;
+with \code{y_down = TRUE} north is the smaller y); \code{along_diff_km}
+is it in km, \code{NA} when the file's or the baseline's resolution is
+unknown or the two differ (the files counted in the
+\code{zelvatrix_unknown_resolution} message).
 A per cent of a size that is 0 is \code{NA}, not \code{Inf}, and a zero is
 never \code{-0}, as in \command{zvx compare}'s table.
 }

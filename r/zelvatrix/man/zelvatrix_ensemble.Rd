@@ -27,9 +27,13 @@ centroid's ordinate (y, or x with \code{axis = "x"}) in map units, as the
 file gives it (larger y is north unless \code{y_down = TRUE}); with
 smoothing, the reference position minus the smoothed shift.
 
-\code{year_measures}: \code{year, n, median, lower, upper}: the occupied
-area (minimum convex polygon) in km², \code{NA} where the resolution is
-unknown.
+\code{year_measures}: \code{year, measure, n, median, lower, upper}, one
+row per year and measure, the measures \code{total}, \code{occupied},
+\code{effective_patches}, \code{area_km2}, \code{aoo_km2} (on cells of
+\code{aoo_cell}) and \code{eoo_km2} in that order within a year; the km²
+measures have no value (\code{n} 0, \code{NA}) where the resolution is
+unknown. The rows whose \code{measure} is \code{"area_km2"} are the former
+table of the occupied area alone.
 
 \code{shift_rates}: \code{edge, measure, n, median, lower, upper}, one row
 per series (\code{north}, \code{south}, \code{centre}) and measure:
@@ -55,10 +59,13 @@ column the design lacks, \code{"file"}, a column named twice, or one named
 like a column of the summary is an error.
 }
 \section{Complete years}{
-\code{complete_years = TRUE} (edges and areas only): a year is summarised
-only when every file of the group that succeeded has a value in it, so
-that a band never jumps because a file ended or lost its edge; \code{n}
-then always equals the group's number of files.
+\code{complete_years = TRUE} (edges and yearly measures only): a year is
+summarised only when every file of the group that succeeded has a value in
+it, judged per edge and per measure, so that a band never jumps because a
+file ended or lost its edge; \code{n} then always equals the group's
+number of files. A year in which a file has nobody keeps its
+\code{total}, \code{occupied} and \code{area_km2} (0 is a value) and
+loses its \code{effective_patches}, \code{aoo_km2} and \code{eoo_km2}.
 }
 \seealso{\code{\link{partition_uncertainty}} for the shares of the spread
 that each factor explains.}

@@ -1,12 +1,16 @@
 #include "TValuesSpread.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "TEnsembleValues.h"
 
-TValuesSpread::TValuesSpread(std::string series_column, bool complete_years)
+TValuesSpread::TValuesSpread(std::string series_column, bool complete_years,
+                             Order order)
     : series_column_(std::move(series_column)),
-      complete_years_(complete_years) {}
+      complete_years_(complete_years),
+      order_(order) {}
 
 void TValuesSpread::Add(const TTable& values) {
   TEnsembleValues::AddTo(values, &summary_);
@@ -14,7 +18,15 @@ void TValuesSpread::Add(const TTable& values) {
 }
 
 TTable TValuesSpread::Table() const {
-  return complete_years_ ? TEnsembleSummary::ToTable(
-                               summary_.CompleteRows(files_), series_column_)
-                         : summary_.Table(series_column_);
+  std::vector<TEnsembleSummary::Row> rows =
+      complete_years_ ? summary_.CompleteRows(files_) : summary_.Rows();
+  if (order_ == Order::kYearThenSeries) {
+    // Stable: within a year the series keep the order they were added in.
+    std::stable_sort(
+        rows.begin(), rows.end(),
+        [](const TEnsembleSummary::Row& a, const TEnsembleSummary::Row& b) {
+          return a.year < b.year;
+        });
+  }
+  return TEnsembleSummary::ToTable(rows, series_column_);
 }

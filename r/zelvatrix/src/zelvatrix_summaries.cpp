@@ -21,8 +21,10 @@ std::unique_ptr<TSpreadBuilder> MakeSpread(const std::string& kind,
   if (kind == "edges") {
     return std::make_unique<TValuesSpread>("edge", complete_years);
   }
-  if (kind == "years")
-    return std::make_unique<TValuesSpread>("", complete_years);
+  if (kind == "years") {
+    return std::make_unique<TValuesSpread>(
+        "measure", complete_years, TValuesSpread::Order::kYearThenSeries);
+  }
   if (kind == "rates") return std::make_unique<TRateSpread>();
   if (kind == "risk_summary") return std::make_unique<TRiskSummarySpread>();
   if (kind == "risk_curves") return std::make_unique<TRiskCurveSpread>();
@@ -36,7 +38,7 @@ TTable SpreadValues(const std::string& kind, const std::string& file,
   if (kind == "edges") {
     return TEnsembleValues::Ordinates(file, patches, settings);
   }
-  return TEnsembleValues::Areas(file, patches, settings);
+  return TEnsembleValues::YearMeasures(file, patches, settings);
 }
 
 }  // namespace summaries

@@ -29,7 +29,8 @@ std::unique_ptr<TSpreadBuilder> MakeSpread(const std::string& kind,
                                            bool complete_years);
 
 // The values one file adds to the summary of "edges" (the edges'
-// ordinates) or "years" (the occupied area), as zvx --ensemble takes them;
+// ordinates) or "years" (each measure of the years table), as zvx
+// --ensemble takes them;
 // `patches` prepared for that table.
 TTable SpreadValues(const std::string& kind, const std::string& file,
                     const TPatches& patches, const TTableSettings& settings);

@@ -34,7 +34,14 @@ test_that("the ensemble summaries are the hand-worked ones", {
     # Four years are too few for the default AR(1) fit: the golden is the
     # least-squares one.
     list(shift_rates, list(group_by = "scenario", fit = "ols"),
-         "rates_by_scenario.csv"))
+         "rates_by_scenario.csv"),
+    list(year_measures, list(group_by = c("scenario", "gcm")),
+         "years_by_scenario_gcm.csv"),
+    list(year_measures, list(group_by = c("scenario", "gcm"),
+                             complete_years = TRUE),
+         "years_by_scenario_gcm_complete.csv"),
+    list(year_measures, list(group_by = "gcm", complete_years = TRUE),
+         "years_by_gcm_complete.csv"))
   for (case in cases) {
     want <- read_golden(file.path(folder, case[[3]]))
     for (jobs in list(1L, 3L)) {
@@ -55,19 +62,38 @@ test_that("the ensemble summaries are the hand-worked ones", {
                    c("B g2", "B g1", "A g2", "A g1"))
 })
 
-test_that("the years summary per group keeps a year whose area is 0", {
-  # A_g1_2 has nobody in year 2: no edge, but an area of 0, which counts.
+test_that("the years summary judges each measure's complete years alone", {
+  # A_g1_2 has nobody in year 2: a total, a count and an area (0), which
+  # count, but no effective number, AOO or EOO.
   design <- read.csv(study(), colClasses = "character")
   design$file <- file.path(dirname(study()), design$file)
   got <- year_measures(design = design, ensemble = TRUE,
                        group_by = c("scenario", "gcm"), complete_years = TRUE)
+  expect_identical(names(got), c("scenario", "gcm", "year", "measure", "n",
+                                 "median", "lower", "upper"))
   a_g1 <- got[got$scenario == "A" & got$gcm == "g1", ]
-  expect_identical(a_g1$year, 1:4)
+  area <- a_g1[a_g1$measure == "area_km2", ]
+  expect_identical(area$year, 1:4)
   # Areas 2kt with k = 1 and 2; year 2 is {4, 0}.
-  expect_identical(a_g1$median, c(3, 2, 9, 12))
-  expect_identical(a_g1$n, rep(2L, 4))
+  expect_identical(area$median, c(3, 2, 9, 12))
+  expect_identical(a_g1$measure[a_g1$year == 2L],
+                   c("total", "occupied", "area_km2"))
+  expect_identical(a_g1$n, rep(2L, nrow(a_g1)))
   # B,g2's year 4 has one file (B_g2_2 ended): not complete, left out.
-  expect_identical(got$year[got$scenario == "B" & got$gcm == "g2"], 1:3)
+  expect_identical(unique(got$year[got$scenario == "B" & got$gcm == "g2"]),
+                   1:3)
+  # Without a resolution the km² measures are NA, the others summarised.
+  lumped <- year_measures(test_data("drift.mp"), ensemble = TRUE)
+  km2 <- grepl("_km2$", lumped$measure)
+  expect_true(all(lumped$n[km2] == 0L) && all(is.na(lumped$median[km2])))
+  expect_true(all(lumped$n[!km2] == 1L))
+  # The AOO is counted on the cells asked for.
+  band <- test_data("band_1.mp")
+  aoo <- function(cell) {
+    got <- year_measures(band, ensemble = TRUE, aoo_cell = cell)
+    got$median[got$measure == "aoo_km2" & got$year == 1L]
+  }
+  expect_identical(c(aoo(2), aoo(30)), c(16, 2700))
 })
 
 test_that("the viability summaries take group_by as the others do", {

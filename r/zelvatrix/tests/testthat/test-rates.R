@@ -142,9 +142,11 @@ test_that("files without a resolution are told once per call, as a message", {
     list(quote(shift_rates(c(unknown, noisy, unknown))), 2L),
     list(quote(range_edges(unknown)), 1L),
     list(quote(year_measures(c(noisy, unknown))), 1L),
-    # Neither table has a column in kilometres: nothing to say.
+    # The table has no column in kilometres: nothing to say.
     list(quote(edge_members(c(unknown, unknown, unknown))), 0L),
-    list(quote(compare_scenarios(unknown, c(unknown, unknown))), 0L),
+    # Each file compared whose along_diff_km is NA, the baseline no file of
+    # the table.
+    list(quote(compare_scenarios(unknown, c(unknown, unknown))), 2L),
     list(quote(shift_rates(noisy)), 0L),
     list(quote(shift_rates(unknown, resolution = 1)), 0L))
   for (row in calls) {
