@@ -17,27 +17,15 @@ import sys
 import unittest
 import xml.etree.ElementTree as ET
 
+import mp_fixture
+
 ZVX, WORK = sys.argv[1:3]
 SVG = "{http://www.w3.org/2000/svg}"
 
 
 def write_mp(name, patches, years):
     """An MP file of `patches`, (name, x, y, f(year) -> population)."""
-    lines = ["Shares fixture"]
-    for i, (patch, x, y, _) in enumerate(patches):
-        lines.append("%s,%r,%r,10,Ceiling,1.1,50,0,0,p%d.KCH,0,1," % (patch, x, y, i))
-    lines += ["Migration", "TRUE", "0.1,10.0,1.0,50.0",
-              "Simulation results 1/2/2026 09:00:00", "1000 replications",
-              " Mean  StDev Min Max", "Pop. ALL"]
-    lines += ["%s 0 0 0" % sum(p[3](k) for p in patches) for k in range(years)]
-    for i, patch in enumerate(patches):
-        lines.append("Pop. %d" % (i + 1))
-        lines += ["%s 0 0 0" % patch[3](k) for k in range(years)]
-    lines += ["Occupancy", "-End of file-"]
-    path = os.path.join(WORK, name)
-    with open(path, "w") as f:
-        f.write("\n".join(lines) + "\n")
-    return path
+    return mp_fixture.write_mp(WORK, name, "Shares fixture", patches, years)
 
 
 def moving(dy, shift):
