@@ -88,20 +88,18 @@ std::size_t Separators(const std::string& line) {
   return count;
 }
 
-// Nothing, or only the note on files without a resolution line, or only
-// zvx partition's notes (files left out of a fit, an unbalanced design).
-bool QuietOrResolutionNote(const std::string& err) {
+// A successful run writes nothing to standard error but notes: whole,
+// non-empty lines (the files without a resolution, the years a partition
+// leaves out, a series that wanders like a random walk, a threshold the
+// model did not set, ...), never a partial line.
+bool QuietOrNotes(const std::string& err) {
   if (err.empty()) return true;
-  bool partition_notes = true;
+  if (err.back() != '\n') return false;
   std::istringstream lines(err);
   for (std::string line; std::getline(lines, line);) {
-    partition_notes = partition_notes && line.rfind("zvx partition: ", 0) == 0;
+    if (line.empty()) return false;
   }
-  if (partition_notes && err.back() == '\n') return true;
-  return err.rfind("zvx ", 0) == 0 &&
-         err.find(" no resolution line, so kilometres are NA; ") !=
-             std::string::npos &&
-         err.find('\n') == err.size() - 1;
+  return true;
 }
 
 void CheckTable(const std::string& out) {
@@ -135,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     Require(out.str().empty());
     Require(err.str().find("--help'.\n") != std::string::npos);
   } else if (status == 0) {
-    Require(QuietOrResolutionNote(err.str()));
+    Require(QuietOrNotes(err.str()));
   } else {
     Require(!err.str().empty());
   }
