@@ -58,7 +58,7 @@ cmake --build build-bench -j2
 "${CXX:-c++}" -std=c++17 -O3 -o build-bench/read_floor bench/read_floor.cpp
 # The AR(1) trend of a 20,000-year series, with the same optimisation.
 "${CXX:-c++}" -std=c++17 -O3 -Isrc -o build-bench/ar1_long bench/ar1_long.cpp \
-  src/TAr1Trend.cpp src/TError.cpp src/TNumberFormat.cpp src/TStudentT.cpp
+  src/TAr1Trend.cpp src/TTrend.cpp src/TError.cpp src/TNumberFormat.cpp src/TStudentT.cpp
 
 # Adds case NAME with the synthetic file for PATCHES YEARS [CAPACITY],
 # writing the file first when it is missing or older than the generator (a
