@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "TEnsembleCommand.h"
-#include "TOptionSpec.h"
+#include "TOptionDef.h"
 
 // A subcommand of zvx: its name, a one-line summary for zvx --help, the
 // synopsis of its arguments, and its handler, which returns the exit

@@ -32,8 +32,8 @@ struct TLegendRow {
 // whole; when even the most columns cannot hold every row, the last items
 // are left out and one row says how many ("and 12 more groups"). Key rows
 // are never left out: when they alone outnumber the room, the columns run
-// past the rows given (Height says how far), never past the width. A layout is a value; const operations are safe to
-// call from several threads at once.
+// past the rows given (Height says how far), never past the width. A layout is
+// a value; const operations are safe to call from several threads at once.
 class TLegendLayout {
  public:
   // The text size, row height, gap before a text and between columns, in

@@ -11,28 +11,28 @@ namespace {
 constexpr std::size_t kHelpColumn = 24;
 constexpr std::size_t kLineWidth = 79;
 
-const TOptionSpec& HelpOption() { return zvx_option::kHelp; }
+const TOptionDef& HelpOption() { return zvx_option::kHelp; }
 
 // "-q, --quiet" or "--share S".
-std::string Spelling(const TOptionSpec& spec) {
-  std::string text = spec.alias != nullptr
-                         ? std::string(spec.alias) + ", " + spec.name
-                         : std::string(spec.name);
-  if (spec.value != nullptr) text += std::string(" ") + spec.value;
+std::string Spelling(const TOptionDef& def) {
+  std::string text = def.alias != nullptr
+                         ? std::string(def.alias) + ", " + def.name
+                         : std::string(def.name);
+  if (def.value != nullptr) text += std::string(" ") + def.value;
   return text;
 }
 
 // One option of --help: its spelling, then its help wrapped at the line's
 // width, continued under the help's column.
-std::string HelpLine(const TOptionSpec& spec) {
-  std::string line = "  " + Spelling(spec);
+std::string HelpLine(const TOptionDef& def) {
+  std::string line = "  " + Spelling(def);
   // A long spelling has its help on the next line.
   line += line.size() < kHelpColumn - 1
               ? std::string(kHelpColumn - line.size(), ' ')
               : "\n" + std::string(kHelpColumn, ' ');
   std::size_t column = kHelpColumn;
   std::size_t begin = 0;
-  const std::string help = spec.help;
+  const std::string help = def.help;
   while (begin < help.size()) {
     std::size_t end = help.find(' ', begin);
     if (end == std::string::npos) end = help.size();
@@ -73,12 +73,12 @@ std::string Roff(const std::string& text) {
 
 // One option of the manual: .TP, its spellings in bold with the value's
 // placeholder in italics, its help as a sentence.
-std::string ManEntry(const TOptionSpec& spec) {
+std::string ManEntry(const TOptionDef& def) {
   std::string head;
-  if (spec.alias != nullptr) head = "\\fB" + Roff(spec.alias) + "\\fR, ";
-  head += "\\fB" + Roff(spec.name) + "\\fR";
-  if (spec.value != nullptr) head += " \\fI" + Roff(spec.value) + "\\fR";
-  std::string help = Roff(spec.help);
+  if (def.alias != nullptr) head = "\\fB" + Roff(def.alias) + "\\fR, ";
+  head += "\\fB" + Roff(def.name) + "\\fR";
+  if (def.value != nullptr) head += " \\fI" + Roff(def.value) + "\\fR";
+  std::string help = Roff(def.help);
   help[0] =
       static_cast<char>(std::toupper(static_cast<unsigned char>(help[0])));
   return ".TP\n" + head + "\n" + help + ".\n";
@@ -94,7 +94,7 @@ std::string ManOptions(const TZvxCommand& command) {
       "range is refused, and so is an option not listed here.\n";
   for (const TOptionGroup& group : command.options.groups) {
     roff += std::string(".SS ") + group.title + "\n";
-    for (const TOptionSpec* spec : group.options) roff += ManEntry(*spec);
+    for (const TOptionDef* def : group.options) roff += ManEntry(*def);
   }
   return roff + ".SS Help\n" + ManEntry(HelpOption());
 }
@@ -124,7 +124,7 @@ std::string TZvxHelp::Command(const TZvxCommand& command) {
                      command.synopsis + "\n" + command.summary + ".\n";
   for (const TOptionGroup& group : command.options.groups) {
     help += std::string("\n") + group.title + ":\n";
-    for (const TOptionSpec* spec : group.options) help += HelpLine(*spec);
+    for (const TOptionDef* def : group.options) help += HelpLine(*def);
   }
   help += "\n" + HelpLine(HelpOption());
   if (command.notes != nullptr) help += std::string("\n") + command.notes;

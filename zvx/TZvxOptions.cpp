@@ -96,13 +96,12 @@ std::shared_ptr<const TGroups> MakeGroups(const TZvxOptions& o) {
 
 // The declaration of `name` (or its short spelling) among `groups`; null
 // when none declares it.
-const TOptionSpec* Find(const std::vector<TOptionGroup>& groups,
-                        const std::string& name) {
+const TOptionDef* Find(const std::vector<TOptionGroup>& groups,
+                       const std::string& name) {
   for (const TOptionGroup& group : groups) {
-    for (const TOptionSpec* spec : group.options) {
-      if (name == spec->name ||
-          (spec->alias != nullptr && name == spec->alias)) {
-        return spec;
+    for (const TOptionDef* def : group.options) {
+      if (name == def->name || (def->alias != nullptr && name == def->alias)) {
+        return def;
       }
     }
   }
@@ -115,12 +114,12 @@ const TOptionSpec* Find(const std::vector<TOptionGroup>& groups,
 [[noreturn]] void Refuse(const TZvxCommand& command, const std::string& arg,
                          const std::string& name) {
   for (const TZvxCommand& other : ZvxCommands()) {
-    const TOptionSpec* spec = Find(other.options.groups, name);
-    if (spec == nullptr) continue;
-    std::string message = std::string("option '") + spec->name +
+    const TOptionDef* def = Find(other.options.groups, name);
+    if (def == nullptr) continue;
+    std::string message = std::string("option '") + def->name +
                           "' is not available for zvx " + command.name;
     for (const TRefusal& refusal : command.options.refusals) {
-      if (spec->name == std::string(refusal.option)) {
+      if (def->name == std::string(refusal.option)) {
         message += std::string(": ") + refusal.reason;
       }
     }
@@ -133,7 +132,7 @@ const TOptionSpec* Find(const std::vector<TOptionGroup>& groups,
 void CheckNeeds(const std::vector<TOptionGroup>& groups,
                 const TZvxOptions& options) {
   for (const std::string& name : options.given) {
-    for (const TOptionSpec::Need& need : Find(groups, name)->needs) {
+    for (const TOptionDef::Need& need : Find(groups, name)->needs) {
       if (need.option != nullptr && !options.Given(need.option)) {
         Usage("option '" + name + "' needs " + need.option + ": " +
               need.reason);
@@ -188,41 +187,41 @@ TZvxOptions TZvxOptions::Parse(const TZvxCommand& command,
     const bool short_form = arg[1] != '-';
     const std::size_t equals = short_form ? 2 : arg.find('=');
     const std::string name = arg.substr(0, equals);
-    const TOptionSpec* spec =
+    const TOptionDef* def =
         name == "--help" ? &zvx_option::kHelp : Find(groups, name);
     const bool joined = equals < arg.size();
     // -qj is not -q.
-    if (spec != nullptr && short_form && joined && spec->value == nullptr) {
+    if (def != nullptr && short_form && joined && def->value == nullptr) {
       Refuse(command, arg, arg);
     }
-    if (spec == nullptr) Refuse(command, arg, name);
+    if (def == nullptr) Refuse(command, arg, name);
     std::string value;
-    if (spec->value == nullptr) {
+    if (def->value == nullptr) {
       if (joined) {
-        Usage(std::string("option '") + spec->name + "' takes no value");
+        Usage(std::string("option '") + def->name + "' takes no value");
       }
     } else if (joined) {
       value = arg.substr(equals + (short_form ? 0 : 1));
     } else if (i + 1 < args.size()) {
       value = args[++i];
     } else {
-      Usage("option '" + name + "' needs a value " + spec->value);
+      Usage("option '" + name + "' needs a value " + def->value);
     }
     try {
-      spec->apply(value, &options);
+      def->apply(value, &options);
     } catch (const TError& error) {
       // The message names the option as typed: "-j '0': ...".
       const std::string message = error.what();
-      const std::string long_name = std::string(spec->name) + " ";
+      const std::string long_name = std::string(def->name) + " ";
       if (!short_form || message.compare(0, long_name.size(), long_name) != 0) {
         throw;
       }
       throw error.WithMessage(name + message.substr(long_name.size() - 1));
     }
-    options.given.push_back(spec->name);
-    options.command_line.push_back(
-        spec->value == nullptr ? std::string(spec->name)
-                               : std::string(spec->name) + "=" + value);
+    options.given.push_back(def->name);
+    options.command_line.push_back(def->value == nullptr
+                                       ? std::string(def->name)
+                                       : std::string(def->name) + "=" + value);
   }
   CheckNeeds(groups, options);
   if (options.settings.run.weighted &&

@@ -10,7 +10,7 @@
 
 #include "TDesign.h"
 #include "TGroups.h"
-#include "TOptionSpec.h"
+#include "TOptionDef.h"
 #include "TRangeTables.h"
 #include "TRedlistCriteria.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "TError.h"
-#include "TOptionSpec.h"
+#include "TOptionDef.h"
 #include "TOptionValues.h"
 #include "TPatch.h"
 #include "TRangeLayers.h"
@@ -24,7 +24,7 @@ constexpr int64_t kInt32Max = 2147483647;
 
 namespace zvx_option {
 
-const TOptionSpec kBaseline = {
+const TOptionDef kBaseline = {
     "--baseline",
     "COL=VALUE",
     "with --design: each file against the file whose COL is VALUE and whose "
@@ -44,7 +44,7 @@ const TOptionSpec kBaseline = {
     nullptr,
     {{"--design", "it names factor columns of a design table"}}};
 
-const TOptionSpec kPairBy = {
+const TOptionDef kPairBy = {
     "--pair-by",
     "COL,...",
     "the factors a file and its baseline share (default: every factor but "
@@ -56,7 +56,7 @@ const TOptionSpec kPairBy = {
     nullptr,
     {{"--design", "it names factor columns of a design table"}}};
 
-const TOptionSpec kBy = {
+const TOptionDef kBy = {
     "--by", "COL,...",
     "the factors whose shares are reported, in this order (required)",
     [](const std::string& v, TZvxOptions* o) {
@@ -64,7 +64,7 @@ const TOptionSpec kBy = {
       o->by = V::Columns("--by", v);
     }};
 
-const TOptionSpec kMeasure = {
+const TOptionDef kMeasure = {
     "--measure", "M",
     "slope_km_decade, slope, displacement_km or final_along_km (default "
     "slope_km_decade); with --over-years, along_km or along (default "
@@ -79,7 +79,7 @@ const TOptionSpec kMeasure = {
       o->measure = v;
     }};
 
-const TOptionSpec kGenerationLength = {
+const TOptionDef kGenerationLength = {
     "--generation-length", "G",
     "the generation length in years, above 0 (required): the periods of "
     "A, C and E are min(100, ceil(max(years, generations x G)))",
@@ -90,7 +90,7 @@ const TOptionSpec kGenerationLength = {
       o->redlist.generation_length = g;
     }};
 
-const TOptionSpec kAssessmentYear = {
+const TOptionDef kAssessmentYear = {
     "--assessment-year", "Y",
     "the calendar year assessed (default: each file's first simulated "
     "year)",
@@ -101,7 +101,7 @@ const TOptionSpec kAssessmentYear = {
                      "expected a whole year from 1 to 99999999"));
     }};
 
-const TOptionSpec kMatureShare = {
+const TOptionDef kMatureShare = {
     "--mature-share", "F",
     "the share of the file's abundances that are mature individuals, above "
     "0 and at most 1 (default 1)",
@@ -112,7 +112,7 @@ const TOptionSpec kMatureShare = {
       o->redlist.mature_share = f;
     }};
 
-const TOptionSpec kLocations = {
+const TOptionDef kLocations = {
     "--locations", "N",
     "the number of locations, 1 or more (default unknown: (a) of B not met "
     "by them)",
@@ -122,7 +122,7 @@ const TOptionSpec kLocations = {
                      "expected a whole number of locations, 1 or more");
     }};
 
-const TOptionSpec kFragmented = {
+const TOptionDef kFragmented = {
     "--fragmented", "yes|no",
     "whether the population is severely fragmented (default unknown: not "
     "met)",
@@ -136,7 +136,7 @@ const TOptionSpec kFragmented = {
       }
     }};
 
-const TOptionSpec kRedlistTable = {
+const TOptionDef kRedlistTable = {
     "--table", "T",
     "criteria (one row per criterion) or summary (one row per file; "
     "default)",
@@ -147,19 +147,19 @@ const TOptionSpec kRedlistTable = {
       o->redlist_table = v;
     }};
 
-const TOptionSpec kInteractions = {
+const TOptionDef kInteractions = {
     "--interactions", nullptr,
     "every interaction of the --by factors too, as R's y ~ a * b * ...: "
     "rows a:b, ... after the factors",
     [](const std::string&, TZvxOptions* o) { o->interactions = true; }};
 
-const TOptionSpec kOverYears = {
+const TOptionDef kOverYears = {
     "--over-years", nullptr,
     "one partition per edge and calendar year of the edge's move (along_km "
     "or along), over the years in which every file has one",
     [](const std::string&, TZvxOptions* o) { o->over_years = true; }};
 
-const TOptionSpec kFrom = {
+const TOptionDef kFrom = {
     "--from", "TABLE",
     "instead of --design: the files' rows of a per-file table zvx wrote with "
     "the design's factor columns (rates; edges for final_along_km)",
@@ -170,7 +170,7 @@ const TOptionSpec kFrom = {
 
 // summarise: the groups and years of the table read, whose factor columns
 // are its design's.
-const TOptionSpec kTableGroupBy = {
+const TOptionDef kTableGroupBy = {
     "--group-by", "COL[,COL...]",
     "one summary per group of files with equal values in these factor "
     "columns of TABLE, the columns first",
@@ -178,14 +178,14 @@ const TOptionSpec kTableGroupBy = {
       o->group_by = V::Columns("--group-by", v);
     }};
 
-const TOptionSpec kTableCompleteYears = {
+const TOptionDef kTableCompleteYears = {
     "--complete-years", nullptr,
     "edges and years tables: only the years in which every file of the "
     "group has a value",
     [](const std::string&, TZvxOptions* o) { o->complete_years = true; }};
 
 // export: where the map lies, and what is written.
-const TOptionSpec kCrs = {
+const TOptionDef kCrs = {
     "--crs", "CRS",
     "the projected reference system of --origin, as GDAL reads it: "
     "EPSG:3035, WKT or PROJ (default none: map units)",
@@ -194,7 +194,7 @@ const TOptionSpec kCrs = {
       o->crs = v;
     }};
 
-const TOptionSpec kOrigin = {
+const TOptionDef kOrigin = {
     "--origin",
     "X,Y",
     "the coordinates in the --crs's unit of map point (0, 0) (default 0,0)",
@@ -209,7 +209,7 @@ const TOptionSpec kOrigin = {
     nullptr,
     {{"--crs", "the origin is in its unit"}}};
 
-const TOptionSpec kLayers = {
+const TOptionDef kLayers = {
     "--layers", "NAME[,NAME...]",
     "the layers written, among patches, edges, edge_members, hull and "
     "aoo_cells (default all; .geojson: exactly one)",
@@ -231,7 +231,7 @@ const TOptionSpec kLayers = {
       }
     }};
 
-const TOptionSpec kExportYear = {
+const TOptionDef kExportYear = {
     "--year", "Y[,Y...]", "only these calendar years (default all)",
     [](const std::string& v, TZvxOptions* o) {
       o->export_years = V::Years("--year", v, 100000);

@@ -6,7 +6,7 @@
 
 #include "TError.h"
 #include "TFigureLayout.h"
-#include "TOptionSpec.h"
+#include "TOptionDef.h"
 #include "TOptionValues.h"
 #include "TPatch.h"
 #include "TZvxOptions.h"
@@ -34,11 +34,11 @@ void GroupBy(const std::string& v, TZvxOptions* o) {
 
 namespace zvx_option {
 
-const TOptionSpec kFilesFrom = {
+const TOptionDef kFilesFrom = {
     "--files-from", "LIST", "more file names, one per line (-: standard input)",
     [](const std::string& v, TZvxOptions* o) { o->lists.push_back(v); }};
 
-const TOptionSpec kDesign = {
+const TOptionDef kDesign = {
     "--design", "CSV",
     "the files from a design table (a column file and factor columns), its "
     "factors beside every row",
@@ -47,7 +47,7 @@ const TOptionSpec kDesign = {
       o->design_path = v;
     }};
 
-const TOptionSpec kStartYear = {
+const TOptionDef kStartYear = {
     "--start-year", "Y",
     "calendar year of the first simulated year, 1 to 99999999 (default 1)",
     [](const std::string& v, TZvxOptions* o) {
@@ -56,7 +56,7 @@ const TOptionSpec kStartYear = {
                      "expected a whole year from 1 to 99999999"));
     }};
 
-const TOptionSpec kResolution = {
+const TOptionDef kResolution = {
     "--resolution", "R", "kilometres per map unit, overriding the file's",
     [](const std::string& v, TZvxOptions* o) {
       const std::string requirement = "expected a number above 0";
@@ -66,7 +66,7 @@ const TOptionSpec kResolution = {
       o->settings.resolution = r;
     }};
 
-const TOptionSpec kOccupiedAbove = {
+const TOptionDef kOccupiedAbove = {
     "--occupied-above", "N",
     "a population at or below N counts as absent in every analysis "
     "(default 0: nothing changes)",
@@ -77,7 +77,7 @@ const TOptionSpec kOccupiedAbove = {
       o->settings.run.occupied_above = n == 0.0 ? 0.0 : n;
     }};
 
-const TOptionSpec kClean = {
+const TOptionDef kClean = {
     "--clean", "T",
     "first drop the patches without T consecutive occupied years; 0: no "
     "cleaning (default 0)",
@@ -87,19 +87,19 @@ const TOptionSpec kClean = {
                      "expected a whole number of years, 0 or more"));
     }};
 
-const TOptionSpec kAxis = {"--axis", "x|y",
-                           "the ordinate, either case (default y)",
-                           [](const std::string& v, TZvxOptions* o) {
-                             if (v == "x" || v == "X") {
-                               o->settings.run.axis = 'X';
-                             } else if (v == "y" || v == "Y") {
-                               o->settings.run.axis = 'Y';
-                             } else {
-                               V::BadValue("--axis", v, "expected x or y");
-                             }
-                           }};
+const TOptionDef kAxis = {"--axis", "x|y",
+                          "the ordinate, either case (default y)",
+                          [](const std::string& v, TZvxOptions* o) {
+                            if (v == "x" || v == "X") {
+                              o->settings.run.axis = 'X';
+                            } else if (v == "y" || v == "Y") {
+                              o->settings.run.axis = 'Y';
+                            } else {
+                              V::BadValue("--axis", v, "expected x or y");
+                            }
+                          }};
 
-const TOptionSpec kShare = {
+const TOptionDef kShare = {
     "--share", "S",
     "population share of each edge, above 0 and at most 1 (default 0.1)",
     [](const std::string& v, TZvxOptions* o) {
@@ -111,7 +111,7 @@ const TOptionSpec kShare = {
       o->settings.run.share = share;
     }};
 
-const TOptionSpec kEdgeRule = {
+const TOptionDef kEdgeRule = {
     "--edge-rule", "RULE",
     "centroid: the centroid of the patches holding the share at each end; "
     "quantile: the position where the cumulative share along the axis "
@@ -126,19 +126,19 @@ const TOptionSpec kEdgeRule = {
       }
     }};
 
-const TOptionSpec kWeighted = {
+const TOptionDef kWeighted = {
     "--weighted", nullptr,
     "edge centroids weighted by what each patch contributes",
     [](const std::string&, TZvxOptions* o) {
       o->settings.run.weighted = true;
     }};
 
-const TOptionSpec kYDown = {
+const TOptionDef kYDown = {
     "--y-down", nullptr,
     "the map's y grows southwards: the edge at the largest y is the south",
     [](const std::string&, TZvxOptions* o) { o->settings.y_down = true; }};
 
-const TOptionSpec kBurnIn = {
+const TOptionDef kBurnIn = {
     "--burn-in", "B", "leading years not reported (default 0)",
     [](const std::string& v, TZvxOptions* o) {
       o->settings.run.burn_in = static_cast<int32_t>(
@@ -146,20 +146,20 @@ const TOptionSpec kBurnIn = {
                      "expected a whole number of years, 0 or more"));
     }};
 
-const TOptionSpec kSmooth = {
+const TOptionDef kSmooth = {
     "--smooth", "KIND:W",
     "sma:W, exp:W (factor 2 / (W + 1)) or median:W (default none)",
     [](const std::string& v, TZvxOptions* o) {
       V::Smoothing("--smooth", v, &o->settings.run);
     }};
 
-const TOptionSpec kEnsemble = {
+const TOptionDef kEnsemble = {
     "--ensemble", nullptr,
     "the files' median and 2.5 % and 97.5 % quantiles instead of rows per "
     "file",
     [](const std::string&, TZvxOptions* o) { o->ensemble = true; }};
 
-const TOptionSpec kGroupBy = {
+const TOptionDef kGroupBy = {
     "--group-by",
     "COL[,COL...]",
     "one summary per group of files with equal values in these design "
@@ -169,7 +169,7 @@ const TOptionSpec kGroupBy = {
     {{"--ensemble", "it groups the summary"},
      {"--design", "the groups are its columns"}}};
 
-const TOptionSpec kGroupByColours = {
+const TOptionDef kGroupByColours = {
     "--group-by",
     "COL[,COL...]",
     "one colour per group of files with equal values in these design "
@@ -178,7 +178,7 @@ const TOptionSpec kGroupByColours = {
     nullptr,
     {{"--design", "the groups are its columns"}}};
 
-const TOptionSpec kCompleteYears = {
+const TOptionDef kCompleteYears = {
     "--complete-years",
     nullptr,
     "only the years in which every file of the group has a value",
@@ -186,22 +186,22 @@ const TOptionSpec kCompleteYears = {
     nullptr,
     {{"--ensemble", "it chooses the years summarised"}}};
 
-const TOptionSpec kOutput = {
+const TOptionDef kOutput = {
     "--output", "PATH",
     "write the table there, whole or not at all (-: standard output)", Output,
     "-o"};
 
-const TOptionSpec kNoHeader = {
+const TOptionDef kNoHeader = {
     "--no-header", nullptr, "no header row",
     [](const std::string&, TZvxOptions* o) { o->header = false; }};
 
-const TOptionSpec kPicture = {
+const TOptionDef kPicture = {
     "--output", "FILE",
     "the picture, .svg, .pdf or .png by its extension (required; -: SVG on "
     "standard output)",
     Output, "-o"};
 
-const TOptionSpec kPlotWidth = {
+const TOptionDef kPlotWidth = {
     "--width-mm", "W",
     "the picture's printed width in mm, 60 to 1000 (default 170, a "
     "journal's full width; 85 for a column)",
@@ -210,7 +210,7 @@ const TOptionSpec kPlotWidth = {
                                    TFigureLayout::kMaxWidthMm);
     }};
 
-const TOptionSpec kPlotHeight = {
+const TOptionDef kPlotHeight = {
     "--height-mm", "H",
     "the picture's printed height in mm, 50 to 1000 (default 120)",
     [](const std::string& v, TZvxOptions* o) {
@@ -219,7 +219,7 @@ const TOptionSpec kPlotHeight = {
                          TFigureLayout::kMaxHeightMm);
     }};
 
-const TOptionSpec kMapWidth = {
+const TOptionDef kMapWidth = {
     "--width-mm", "W",
     "the picture's printed width in mm, 40 to 1000 (default 170, a "
     "journal's full width; 85 for a column)",
@@ -228,7 +228,7 @@ const TOptionSpec kMapWidth = {
                                    TFigureLayout::kMaxWidthMm);
     }};
 
-const TOptionSpec kMapHeight = {
+const TOptionDef kMapHeight = {
     "--height-mm", "H",
     "the picture's printed height in mm, 40 to 1000 (default: from the "
     "landscape's shape)",
@@ -237,7 +237,7 @@ const TOptionSpec kMapHeight = {
                                     TFigureLayout::kMaxHeightMm);
     }};
 
-const TOptionSpec kDpi = {
+const TOptionDef kDpi = {
     "--dpi", "N",
     "with --output FILE.png only: dots per inch, 30 to 2400 (default 300)",
     [](const std::string& v, TZvxOptions* o) {
@@ -245,7 +245,7 @@ const TOptionSpec kDpi = {
           "--dpi", v, 30, 2400, "expected a whole number from 30 to 2400"));
     }};
 
-const TOptionSpec kJobs = {
+const TOptionDef kJobs = {
     "--jobs", "N", "files analysed at once (default: all hardware threads)",
     [](const std::string& v, TZvxOptions* o) {
       o->jobs = static_cast<std::size_t>(V::Integer(
@@ -253,15 +253,15 @@ const TOptionSpec kJobs = {
     },
     "-j"};
 
-const TOptionSpec kQuiet = {
+const TOptionDef kQuiet = {
     "--quiet", nullptr, "no progress line",
     [](const std::string&, TZvxOptions* o) { o->quiet = true; }, "-q"};
 
-const TOptionSpec kHelp = {
+const TOptionDef kHelp = {
     "--help", nullptr, "this help",
     [](const std::string&, TZvxOptions* o) { o->help = true; }};
 
-const TOptionSpec kLevel = {
+const TOptionDef kLevel = {
     "--level", "L",
     "confidence level of the rates' intervals, above 0 and below 1 (default "
     "0.95)",
@@ -272,7 +272,7 @@ const TOptionSpec kLevel = {
       o->level = level;
     }};
 
-const TOptionSpec kFit = {
+const TOptionDef kFit = {
     "--fit", "ar1|ols",
     "the line fitted to each series: ar1, deviations correlated from year to "
     "year (REML); ols, taken as independent (default ar1)",
@@ -286,7 +286,7 @@ const TOptionSpec kFit = {
       }
     }};
 
-const TOptionSpec kTable = {
+const TOptionDef kTable = {
     "--table", "T", "summary, curves, time or occupancy (default summary)",
     [](const std::string& v, TZvxOptions* o) {
       if (v != "summary" && v != "curves" && v != "time" && v != "occupancy") {
@@ -296,13 +296,13 @@ const TOptionSpec kTable = {
       o->risk_table = v;
     }};
 
-const TOptionSpec kRisk = {
+const TOptionDef kRisk = {
     "--risk", nullptr,
     "the interval-risk curves of the viability results instead of the edges "
     "and the area",
     [](const std::string&, TZvxOptions* o) { o->risk_plot = true; }};
 
-const TOptionSpec kPartitionPlot = {
+const TOptionDef kPartitionPlot = {
     "--partition",
     nullptr,
     "with --design and --by: the partition over the years instead, per edge "
@@ -312,7 +312,7 @@ const TOptionSpec kPartitionPlot = {
     {{"--design", "the factors come from it"},
      {"--by", "it names the factors to share the variance among"}}};
 
-const TOptionSpec kPlotMeasure = {
+const TOptionDef kPlotMeasure = {
     "--measure",
     "M",
     "with --partition: the move partitioned each year, along_km or along "
@@ -326,7 +326,7 @@ const TOptionSpec kPlotMeasure = {
     nullptr,
     {{"--partition", "it chooses what the partition shares"}}};
 
-const TOptionSpec kAooCell = {
+const TOptionDef kAooCell = {
     "--aoo-cell", "G",
     "side in km of the cells the area of occupancy is counted on, above 0 "
     "(default 2)",
@@ -337,13 +337,13 @@ const TOptionSpec kAooCell = {
       o->settings.aoo_cell_km = g;
     }};
 
-const TOptionSpec kTitle = {
+const TOptionDef kTitle = {
     "--title", "TEXT",
     "a title above the panels (default none: the options go into the "
     "picture's metadata)",
     [](const std::string& v, TZvxOptions* o) { o->title = v; }};
 
-const TOptionSpec kPanel = {
+const TOptionDef kPanel = {
     "--panel", "P",
     "what the lower panel draws per year: area (the minimum convex "
     "polygon's), aoo, eoo, total (population) or occupied (patches); "
@@ -356,18 +356,18 @@ const TOptionSpec kPanel = {
       o->plot_panel = v;
     }};
 
-const TOptionSpec kNorthArrow = {
+const TOptionDef kNorthArrow = {
     "--north-arrow", nullptr, "an arrow pointing north in the legend",
     [](const std::string&, TZvxOptions* o) { o->north_arrow = true; }};
 
-const TOptionSpec kYear = {
+const TOptionDef kYear = {
     "--year", "Y[,Y...]",
     "the calendar years drawn, one panel each, at most 24 (required)",
     [](const std::string& v, TZvxOptions* o) {
       o->map_years = V::Years("--year", v, kMostMapYears);
     }};
 
-const TOptionSpec kGisOutput = {
+const TOptionDef kGisOutput = {
     "--output", "FILE",
     "the layers, a GeoPackage (.gpkg) or GeoJSON (.geojson) by the extension "
     "(required)",

@@ -1,5 +1,5 @@
-#ifndef ZELVATRIX_ZVX_TOPTIONSPEC_H_
-#define ZELVATRIX_ZVX_TOPTIONSPEC_H_
+#ifndef ZELVATRIX_ZVX_TOPTIONDEF_H_
+#define ZELVATRIX_ZVX_TOPTIONDEF_H_
 
 #include <string>
 #include <vector>
@@ -11,7 +11,7 @@ struct TZvxOptions;
 // its default, how its value is read into the options, and the options it
 // cannot go without. The same declaration makes the parser, --help and the
 // OPTIONS section of the manual page.
-struct TOptionSpec {
+struct TOptionDef {
   // Another option that must be given beside this one, and why.
   struct Need {
     const char* option;
@@ -32,7 +32,7 @@ struct TOptionSpec {
 // a heading in --help and in the manual page.
 struct TOptionGroup {
   const char* title;
-  std::vector<const TOptionSpec*> options;
+  std::vector<const TOptionDef*> options;
 };
 
 // An option a subcommand does not take, with why, for the message that
@@ -54,7 +54,7 @@ struct TOptionDeclaration {
 // (--output a table or a picture), each has its own declaration under the
 // one name.
 namespace zvx_option {
-extern const TOptionSpec kFilesFrom, kDesign, kStartYear, kResolution,
+extern const TOptionDef kFilesFrom, kDesign, kStartYear, kResolution,
     kOccupiedAbove, kClean, kAxis, kShare, kEdgeRule, kWeighted, kYDown,
     kBurnIn, kSmooth, kEnsemble, kGroupBy, kGroupByColours, kCompleteYears,
     kOutput, kNoHeader, kPicture, kPlotWidth, kPlotHeight, kMapWidth,
@@ -64,7 +64,7 @@ extern const TOptionSpec kFilesFrom, kDesign, kStartYear, kResolution,
     kAssessmentYear, kMatureShare, kLocations, kFragmented, kRedlistTable, kCrs,
     kOrigin, kLayers, kExportYear, kGisOutput;
 // The pictures' own options.
-extern const TOptionSpec kPanel, kNorthArrow, kPartitionPlot, kPlotMeasure;
+extern const TOptionDef kPanel, kNorthArrow, kPartitionPlot, kPlotMeasure;
 }  // namespace zvx_option
 
-#endif  // ZELVATRIX_ZVX_TOPTIONSPEC_H_
+#endif  // ZELVATRIX_ZVX_TOPTIONDEF_H_
