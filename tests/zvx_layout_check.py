@@ -122,6 +122,14 @@ def fixtures():
     plot["risk_grouped"] = ("--risk", "--ensemble", "--design",
                             design("drisk.csv", [(p, "s%d" % (k % 2), "g") for k, p in enumerate(risks)]),
                             "--group-by", "scenario")
+    # The Red List shares, one bar per group, named left and counted right.
+    redlist = ("--resolution", "1", "--redlist", "--generation-length", "3")
+    plot["redlist"] = (*redlist, *years45)
+    plot["redlist_group4"] = (*redlist, "--design", d4, "--group-by", "scenario,gcm")
+    plot["redlist_group60"] = (*redlist, "--design", d60, "--group-by", "scenario,gcm")
+    plot["redlist_long_groups"] = (*redlist, "--design", dlong, "--group-by", "scenario")
+    plot["redlist_title"] = (*redlist, "--title",
+                             ("A title of three hundred characters <&> " * 8)[:300], *years45)
     grid = write_mp("grid.mp", moving(6, 6, 10.0, 10.0, 0.25), 30)
     wide = write_mp("wide.mp", moving(12, 3, 40.0, 5.0, 0.1), 30)
     tall = write_mp("tall.mp", moving(3, 12, 5.0, 40.0, 0.4), 30)
@@ -143,7 +151,7 @@ def fixtures():
     # The lowest and a tall page --height-mm allows.
     for height in ("50", "250"):
         for name in ("group4", "group60", "title", "risk_ensemble", "long_names",
-                     "partition_interactions"):
+                     "partition_interactions", "redlist_group60", "redlist_title"):
             cases.append(("plot", name + "_h" + height, 60 if height == "50" else 85,
                           ("--height-mm", height, *plot[name])))
     for name in ("map3", "map_tall"):
@@ -240,6 +248,19 @@ def legend_problems(label, kind, name, root):
     problems = []
     meta = json.loads(root.find(SVG + "metadata").text)
     keys = []
+    if meta.get("redlist"):
+        # Every category, and each bar named with its count beside it.
+        problems = ["%s: the legend lost the category %r" % (label, key)
+                    for key in ("CR", "EN", "VU", "LC/NT", "NA") if key not in legend]
+        bars = [g for g in root.iter(SVG + "g") if g.get("class") == "bar"]
+        for bar in bars:
+            kinds = [t.get("class") for t in bar.iter(SVG + "text")]
+            if kinds and sorted(kinds) != ["bar-label", "group-label"]:
+                problems.append("%s: the bar of %r has the texts %s"
+                                % (label, bar.get("data-group"), kinds))
+        if not bars or not any(bar.find(SVG + "text") is not None for bar in bars):
+            problems.append("%s: no bar is named" % label)
+        return problems
     if meta.get("partition"):
         # Every term of the model, never one left out.
         factors = meta["by"].split(",")

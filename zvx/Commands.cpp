@@ -216,7 +216,10 @@ const std::vector<TZvxCommand>& ZvxCommands() {
        "the quasi-extinction thresholds dashed. With --partition, --design\n"
        "and --by, the partition of zvx partition --over-years: per edge a\n"
        "panel of each term's share stacked from 0 to 1 against the year,\n"
-       "the residual last.\n",
+       "the residual last. With --redlist and --generation-length, the\n"
+       "shares of zvx redlist --ensemble: one bar per group (--design,\n"
+       "--group-by) of the files in each Red List category, CR red, EN\n"
+       "orange, VU yellow, LC/NT green and NA grey, n beside each bar.\n",
        {{FilesGroup(),
          ReadingGroup(),
          EdgesGroup(),
@@ -228,6 +231,9 @@ const std::vector<TZvxCommand>& ZvxCommands() {
            &o::kPlotHeight, &o::kDpi}},
          {"Partition over the years",
           {&o::kPartitionPlot, &o::kBy, &o::kPlotMeasure, &o::kInteractions}},
+         {"Red List categories",
+          {&o::kRedlistPlot, &o::kGenerationLength, &o::kAssessmentYear,
+           &o::kMatureShare, &o::kLocations, &o::kFragmented, &o::kAooCell}},
          RunGroup()}}},
       {"partition",
        "the share of the spread of a rate each factor explains",

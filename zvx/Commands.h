@@ -1,6 +1,8 @@
 #ifndef ZELVATRIX_ZVX_COMMANDS_H_
 #define ZELVATRIX_ZVX_COMMANDS_H_
 
+#include <atomic>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,16 @@ void CheckFactorColumns(const TZvxOptions& options,
                         const std::string& source);
 int RunMapCommand(TCommandContext& context);
 int RunRedlistCommand(TCommandContext& context);
+// What zvx redlist makes of one file: its summary table (with `criteria`,
+// its criteria table) under the options of `context`, which must outlive
+// the function. Counts in `late` each file whose criterion E is NA because
+// the assessment year is not its first simulated year.
+TEnsembleCommand::Analyse RedlistAnalyse(TCommandContext& context,
+                                         bool criteria,
+                                         std::atomic<std::size_t>* late);
+// Says on standard error, once, that criterion E is NA in `late` files
+// (nothing when there are none).
+void SayLateFiles(TCommandContext& context, std::size_t late);
 int RunSummariseCommand(TCommandContext& context);
 int RunExportCommand(TCommandContext& context);
 

@@ -7,6 +7,7 @@
 // edge. The options the picture was drawn with go into its metadata.
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -29,6 +30,8 @@
 #include "TPointTools.h"
 #include "TRangePlot.h"
 #include "TRangeTables.h"
+#include "TRedlistPlot.h"
+#include "TRedlistSpread.h"
 #include "TRiskPlot.h"
 #include "TSvgPlot.h"
 #include "TText.h"
@@ -355,6 +358,90 @@ int DrawPartition(TCommandContext& context, TOutputFile& output) {
   return TEnsembleCommand::Conclude(output, status);
 }
 
+// --redlist: the shares of the Red List categories of zvx redlist
+// --ensemble, one bar per group, drawn once every file is assessed.
+int DrawRedlist(TCommandContext& context, TOutputFile& output) {
+  const TZvxOptions& options = context.options;
+  for (const char* name :
+       {"--risk", "--partition", "--panel", "--complete-years", "--smooth",
+        "--by", "--interactions", "--measure"}) {
+    if (options.Given(name)) {
+      Usage(std::string("option '") + name +
+            "' is not available with --redlist: the picture draws the "
+            "shares of the files in each Red List category");
+    }
+  }
+  const TFigureFile::Format format = TFigureFile::Check(options);
+  const TGroups groups = options.groups != nullptr
+                             ? *options.groups
+                             : TGroups::Single(options.files.size());
+  std::vector<TRedlistSpread> spreads(groups.Count());
+  std::atomic<std::size_t> late{0};
+  std::size_t taken = 0;
+  const int status = TEnsembleCommand::GatherEach(
+      context, options.files, RedlistAnalyse(context, false, &late),
+      [&](std::size_t index, const TTable& summary) {
+        ++taken;
+        spreads[groups.GroupOf(index)].Add(summary);
+      },
+      [&]() {
+        TRedlistFigure figure;
+        figure.width_mm = options.width_mm;
+        figure.title = options.title;
+        figure.group_title = TText::Joined(options.group_by, ", ");
+        for (std::size_t g = 0; g < spreads.size(); ++g) {
+          const std::string name = options.group_by.empty()
+                                       ? std::string("all files")
+                                       : TText::Joined(groups.Key(g), ", ");
+          figure.bars.push_back(TRedlistPlot::Bar(name, spreads[g].Table()));
+        }
+        figure.height_mm = options.height_mm > 0.0
+                               ? options.height_mm
+                               : TRedlistPlot::DefaultHeightMm(figure);
+        const TRedlistSettings& redlist = options.redlist;
+        const auto number = [](double v) { return TNumberFormat::Shortest(v); };
+        std::vector<TSvgMeta> meta =
+            Metadata(options, taken, options.files.size() - taken);
+        for (TSvgMeta& entry : meta) {
+          if (entry.key == "height_mm") entry.value = number(figure.height_mm);
+        }
+        meta.push_back({"redlist", "true", true});
+        meta.push_back(
+            {"generation_length", number(redlist.generation_length), true});
+        meta.push_back({"assessment_year",
+                        redlist.has_assessment_year
+                            ? TNumberFormat::Integer(redlist.assessment_year)
+                            : std::string("null"),
+                        true});
+        meta.push_back({"mature_share", number(redlist.mature_share), true});
+        meta.push_back({"locations",
+                        redlist.locations > 0
+                            ? TNumberFormat::Integer(redlist.locations)
+                            : std::string("null"),
+                        true});
+        meta.push_back(
+            {"fragmented",
+             redlist.fragmented == TRedlistSettings::Fragmented::kYes ? "yes"
+             : redlist.fragmented == TRedlistSettings::Fragmented::kNo
+                 ? "no"
+                 : "unknown",
+             false});
+        meta.push_back(
+            {"aoo_cell_km", number(options.settings.aoo_cell_km), true});
+        figure.metadata = meta;
+        TFigureProvenance provenance;
+        provenance.title = options.title.empty() ? "zvx plot" : options.title;
+        provenance.subject =
+            "the shares of the files in each Red List category, per group";
+        provenance.keywords = TSvgPlot::MetadataJson(meta);
+        provenance.creator = "zvx " ZELVATRIX_VERSION;
+        TFigureFile::Write(output, TRedlistPlot::Render(figure), format,
+                           options.dpi, provenance);
+      });
+  SayLateFiles(context, late);
+  return TEnsembleCommand::Conclude(output, status);
+}
+
 }  // namespace
 
 int RunPlotCommand(TCommandContext& context) {
@@ -378,6 +465,22 @@ int RunPlotCommand(TCommandContext& context) {
         "option '--complete-years' needs --ensemble and is not available "
         "with --risk",
         TError::Kind::kUsage);
+  }
+  if (options.partition_plot && options.redlist_plot) {
+    Usage(
+        "options '--partition' and '--redlist' draw different pictures: "
+        "give one");
+  }
+  if (options.redlist_plot) {
+    TOutputFile output("plot", "picture", options.output, context.out);
+    return DrawRedlist(context, output);
+  }
+  for (const char* name : {"--generation-length", "--assessment-year",
+                           "--mature-share", "--locations", "--fragmented"}) {
+    if (options.Given(name)) {
+      Usage(std::string("option '") + name +
+            "' needs --redlist: it shapes the Red List assessment drawn");
+    }
   }
   if (options.partition_plot) {
     TOutputFile output("plot", "picture", options.output, context.out);

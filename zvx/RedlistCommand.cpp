@@ -14,6 +14,37 @@
 #include "TRedlistSpread.h"
 #include "TRedlistTables.h"
 
+TEnsembleCommand::Analyse RedlistAnalyse(TCommandContext& context,
+                                         bool criteria,
+                                         std::atomic<std::size_t>* late) {
+  return [&context, criteria, late](const std::string& file) {
+    const TZvxOptions& options = context.options;
+    const TTableSettings settings =
+        TEnsembleCommand::SettingsFor(context, file);
+    const auto patches =
+        TEnsembleCommand::Prepare(context, file, TRangeTables::Use::kSpan);
+    const std::optional<TViability> results = TMPResults::LoadIfPresent(file);
+    const auto rows =
+        TRedlistTables::Assess(file, *patches, settings,
+                               results ? &*results : nullptr, options.redlist);
+    if (options.redlist.has_assessment_year &&
+        options.redlist.assessment_year != settings.run.start_year) {
+      ++*late;
+    }
+    return criteria ? TRedlistTables::Criteria(file, rows)
+                    : TRedlistTables::Summary(file, rows);
+  };
+}
+
+void SayLateFiles(TCommandContext& context, std::size_t late) {
+  if (late == 0) return;
+  context.err << "zvx " << context.command << ": criterion E is NA in " << late
+              << (late == 1 ? " file" : " files")
+              << ": the model's extinction risks run from the first "
+                 "simulated year, which is not the assessment year "
+              << context.options.redlist.assessment_year << "\n";
+}
+
 int RunRedlistCommand(TCommandContext& context) {
   const TZvxOptions& options = context.options;
   if (options.files.empty()) {
@@ -34,22 +65,8 @@ int RunRedlistCommand(TCommandContext& context) {
   }
   // Files whose first year is not the assessment year: their E is NA.
   std::atomic<std::size_t> late{0};
-  const TEnsembleCommand::Analyse analyse = [&](const std::string& file) {
-    const TTableSettings settings =
-        TEnsembleCommand::SettingsFor(context, file);
-    const auto patches =
-        TEnsembleCommand::Prepare(context, file, TRangeTables::Use::kSpan);
-    const std::optional<TViability> results = TMPResults::LoadIfPresent(file);
-    const auto rows =
-        TRedlistTables::Assess(file, *patches, settings,
-                               results ? &*results : nullptr, options.redlist);
-    if (options.redlist.has_assessment_year &&
-        options.redlist.assessment_year != settings.run.start_year) {
-      ++late;
-    }
-    return criteria ? TRedlistTables::Criteria(file, rows)
-                    : TRedlistTables::Summary(file, rows);
-  };
+  const TEnsembleCommand::Analyse analyse =
+      RedlistAnalyse(context, criteria, &late);
   const int status =
       options.ensemble
           ? TEnsembleCommand::SummariseGroups(
@@ -59,12 +76,6 @@ int RunRedlistCommand(TCommandContext& context) {
                                   criteria ? TRedlistTables::CriteriaColumns()
                                            : TRedlistTables::SummaryColumns(),
                                   analyse);
-  if (late > 0) {
-    context.err << "zvx redlist: criterion E is NA in " << late.load()
-                << (late == 1 ? " file" : " files")
-                << ": the model's extinction risks run from the first "
-                   "simulated year, which is not the assessment year "
-                << options.redlist.assessment_year << "\n";
-  }
+  SayLateFiles(context, late);
   return status;
 }

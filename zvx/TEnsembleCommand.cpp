@@ -219,8 +219,9 @@ int TEnsembleCommand::GatherEach(TCommandContext& context,
     context.err << "zvx " << context.command << ": " << unknown
                 << (unknown == 1 ? " file has" : " files have")
                 << " no resolution line, so "
-                << (context.command == "plot" ? "the picture is in map units"
-                                              : "kilometres are NA")
+                << (context.options.redlist_plot ? "criterion B is NA"
+                    : context.command == "plot"  ? "the picture is in map units"
+                                                 : "kilometres are NA")
                 << "; give the kilometres per map unit with --resolution KM\n";
   }
   const std::size_t unset = context.files_without_explosion_threshold;

@@ -29,8 +29,10 @@ constexpr double kRightRoom = 12.0;
 // No panel is made lower than this, whatever the page.
 constexpr double kMinPanel = 20.0;
 
-std::vector<std::string> WrapTitle(const std::string& title, double width,
-                                   double height) {
+}  // namespace
+
+std::vector<std::string> TFigureLayout::WrapTitle(const std::string& title,
+                                                  double width, double height) {
   if (title.empty()) return {};
   std::vector<std::string> lines =
       M::Wrap(title, TFigureLayout::kTitleFont, width, true);
@@ -49,8 +51,6 @@ std::vector<std::string> WrapTitle(const std::string& title, double width,
   }
   return lines;
 }
-
-}  // namespace
 
 double TFigureLayout::TitleLineHeight() { return kTitleFont * M::kLineHeight; }
 

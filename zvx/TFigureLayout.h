@@ -71,6 +71,11 @@ class TFigureLayout {
   const std::vector<std::string>& TitleLines() const { return title_lines_; }
   double TitleBaseline() const;
   static double TitleLineHeight();
+  // `title` in bold lines at most `width` pt wide, on a page `height` pt
+  // high: at most a quarter of the page, the rest of a longer title
+  // shortened into the last line; none for an empty title.
+  static std::vector<std::string> WrapTitle(const std::string& title,
+                                            double width, double height);
   // The panels' left and right ends, the top of panel `index` (from 0) and
   // their common height.
   double PlotLeft() const { return plot_left_; }

@@ -64,7 +64,8 @@ extern const TOptionDef kFilesFrom, kDesign, kStartYear, kResolution,
     kAssessmentYear, kMatureShare, kLocations, kFragmented, kRedlistTable, kCrs,
     kOrigin, kLayers, kExportYear, kGisOutput;
 // The pictures' own options.
-extern const TOptionDef kPanel, kNorthArrow, kPartitionPlot, kPlotMeasure;
+extern const TOptionDef kPanel, kNorthArrow, kPartitionPlot, kPlotMeasure,
+    kRedlistPlot;
 }  // namespace zvx_option
 
 #endif  // ZELVATRIX_ZVX_TOPTIONDEF_H_

@@ -54,6 +54,8 @@ struct TZvxOptions {
   // plot draws the partition over the years (--by, --measure,
   // --interactions) instead.
   bool partition_plot = false;
+  // plot draws the shares of the Red List categories per group instead.
+  bool redlist_plot = false;
   // --group-by as given (the columns, in order) and the groups it makes of
   // the design's files; without it, groups is null and --ensemble
   // summarises the files as one group.

@@ -312,6 +312,16 @@ const TOptionDef kPartitionPlot = {
     {{"--design", "the factors come from it"},
      {"--by", "it names the factors to share the variance among"}}};
 
+const TOptionDef kRedlistPlot = {
+    "--redlist",
+    nullptr,
+    "with --generation-length: the Red List categories instead, one bar per "
+    "group of the shares of the files in each category",
+    [](const std::string&, TZvxOptions* o) { o->redlist_plot = true; },
+    nullptr,
+    {{"--generation-length",
+      "the periods of criteria A, C and E are counted in generations"}}};
+
 const TOptionDef kPlotMeasure = {
     "--measure",
     "M",
