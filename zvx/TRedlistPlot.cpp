@@ -116,8 +116,15 @@ double Chrome(const TRedlistFigure& figure, double height, bool one_line,
         TLegendLayout(LegendRows(), "category", "category", text_width, 3);
     below += kLegendGap + placed->legend.Height();
   } else {
-    const double legend_width =
-        std::min(std::max(placed->width * 0.3, 85.0), 150.0);
+    // As wide as its widest row: five short keys need no more, and the
+    // bars keep the rest.
+    double legend_width = M::Width("category", TLegendLayout::kTitleFont, true);
+    for (const char* name : kCategoryNames) {
+      legend_width =
+          std::max(legend_width, L::kSwatch + TLegendLayout::kTextGap +
+                                     M::Width(name, TLegendLayout::kFont));
+    }
+    legend_width += 2.0;
     placed->legend_left = placed->width - kMargin - legend_width;
     placed->legend =
         TLegendLayout(LegendRows(), "category", "category", legend_width, 20);
