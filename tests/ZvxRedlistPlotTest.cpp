@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "TGroupLabel.h"
 #include "TRedlistPlot.h"
+#include "TTextMetrics.h"
 #include "ZvxSupport.h"
 
 namespace {
@@ -189,6 +191,10 @@ TEST(ZvxRedlistPlotTest, WrongCommandLinesAreRefusedBeforeAnyFileIsRead) {
         kDir + "design.csv", "--by", "scenario"},
        "options '--partition' and '--redlist' draw different pictures"},
       {{"--redlist", "--generation-length", "0", file}, "--generation-length"},
+      {{"--redlist", "--generation-length", "2", "--ensemble", file},
+       "option '--ensemble' is not available with --redlist"},
+      {{"--redlist", "--generation-length", "2", "--axis", "x", file},
+       "option '--axis' is not available with --redlist"},
   };
   const std::string svg = WriteTempFile("redlist_refused.svg", "");
   std::remove(svg.c_str());
@@ -200,6 +206,83 @@ TEST(ZvxRedlistPlotTest, WrongCommandLinesAreRefusedBeforeAnyFileIsRead) {
     EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
     EXPECT_FALSE(std::ifstream(svg).good()) << "a refused run wrote " << svg;
   }
+}
+
+TEST(ZvxRedlistPlotTest, GroupsWithAlikeNamesHaveTheirOwnKeys) {
+  // ("a, b", "c") and ("a", "b, c") are both named "a, b, c": the key
+  // tells them apart, as the table's columns do.
+  const std::string design = WriteTempFile(
+      "redlist_alike.csv", "file,scenario,gcm\n" + kDir +
+                               "ens_A_g1_1.mp,\"a, b\",c\n" + kDir +
+                               "ens_B_g1_1.mp,a,\"b, c\"\n");
+  const std::string svg = WriteTempFile("redlist_alike.svg", "");
+  std::remove(svg.c_str());
+  const RunResult result = RunZvxInProcess(
+      {"plot", "--redlist", "--generation-length", "1", "--design", design,
+       "--group-by", "scenario,gcm", "--output", svg});
+  ASSERT_EQ(result.status, 0) << result.err;
+  const std::string picture = ReadFile(svg);
+  EXPECT_NE(picture.find("data-key=\"[&quot;a, b&quot;,&quot;c&quot;]\""),
+            std::string::npos);
+  EXPECT_NE(picture.find("data-key=\"[&quot;a&quot;,&quot;b, c&quot;]\""),
+            std::string::npos);
+}
+
+TEST(TGroupLabelTest, LongNamesWrapThenKeepWhatTellsGroupsApart) {
+  const std::string pathway = "SSP1-2.6 sustainability pathway";
+  const std::string habitat = "current habitat with corridors restored";
+  // Fits: one line, the values joined as the tables join them; too wide
+  // for one line but not for two: wrapped at spaces, nothing lost.
+  EXPECT_EQ(TGroupLabel::Lines({"low", "g1"}, 7.5, 100.0, 1),
+            std::vector<std::string>{"low, g1"});
+  EXPECT_EQ(TGroupLabel::Lines({pathway, "MPI-ESM1-2-HR"}, 7.5, 110.0, 2),
+            (std::vector<std::string>{"SSP1-2.6 sustainability",
+                                      "pathway, MPI-ESM1-2-HR"}));
+  // One line only: each value is shortened in its own middle, keeping its
+  // first and last characters, so that two groups differing in the
+  // climate model alone still differ, within the width.
+  std::vector<std::string> shown;
+  for (const std::string gcm : {"MPI-ESM1-2-HR", "UKESM1-0-LL"}) {
+    const std::vector<std::string> values = {pathway, gcm, habitat};
+    const std::vector<std::string> lines =
+        TGroupLabel::Lines(values, 7.5, 150.0, 1);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_LE(TTextMetrics::Width(lines[0], 7.5), 150.0);
+    std::vector<std::string> parts;
+    std::size_t at = 0;
+    for (std::size_t comma;
+         (comma = lines[0].find(", ", at)) != std::string::npos;
+         at = comma + 2) {
+      parts.push_back(lines[0].substr(at, comma - at));
+    }
+    parts.push_back(lines[0].substr(at));
+    ASSERT_EQ(parts.size(), 3u) << lines[0];
+    for (std::size_t k = 0; k < 3; ++k) {
+      EXPECT_EQ(parts[k].substr(0, 2), values[k].substr(0, 2)) << lines[0];
+      EXPECT_EQ(parts[k].substr(parts[k].size() - 2),
+                values[k].substr(values[k].size() - 2))
+          << lines[0];
+    }
+    shown.push_back(lines[0]);
+  }
+  EXPECT_NE(shown[0], shown[1]);
+  // With a line for each value but too few for the wrapped name (four
+  // lines at 115 pt), each value keeps its own line.
+  const std::vector<std::string> own =
+      TGroupLabel::Lines({pathway, "UKESM1-0-LL", habitat}, 7.5, 115.0, 3);
+  ASSERT_EQ(own.size(), 3u);
+  EXPECT_EQ(own[0].substr(0, 4) + own[0].back(), "SSP1,");
+  EXPECT_EQ(own[1], "UKESM1-0-LL,");
+  EXPECT_EQ(own[2].substr(own[2].size() - 8), "restored");
+  for (const std::string& line : own) {
+    EXPECT_LE(TTextMetrics::Width(line, 7.5), 115.0) << line;
+  }
+  // A lone value is shortened in its middle too.
+  const std::vector<std::string> lone =
+      TGroupLabel::Lines({habitat}, 7.5, 60.0, 1);
+  ASSERT_EQ(lone.size(), 1u);
+  EXPECT_NE(lone[0].find("\u2026"), std::string::npos);
+  EXPECT_LE(TTextMetrics::Width(lone[0], 7.5), 60.0);
 }
 
 TEST(TRedlistPlotTest, EveryNameFitsAndLowPagesNameEveryFewBars) {

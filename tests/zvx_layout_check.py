@@ -255,7 +255,8 @@ def legend_problems(label, kind, name, root):
         bars = [g for g in root.iter(SVG + "g") if g.get("class") == "bar"]
         for bar in bars:
             kinds = [t.get("class") for t in bar.iter(SVG + "text")]
-            if kinds and sorted(kinds) != ["bar-label", "group-label"]:
+            if kinds and (sorted(set(kinds)) != ["bar-label", "group-label"] or
+                          kinds.count("bar-label") != 1):
                 problems.append("%s: the bar of %r has the texts %s"
                                 % (label, bar.get("data-group"), kinds))
         if not bars or not any(bar.find(SVG + "text") is not None for bar in bars):

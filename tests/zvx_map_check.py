@@ -441,6 +441,18 @@ class Formats(unittest.TestCase):
         self.assertEqual(json.loads(text["Comment"]), options)
         self.assertEqual(text["Title"], "Skinks <&> \u00e9")
         self.assertTrue(text["Software"].startswith("zvx "))
+        # A title of any bytes: those that are not UTF-8 are U+FFFD in the
+        # PDF's information and the PNG's text, as in the SVG.
+        for out in ("invalid.pdf", "invalid.png"):
+            path = os.path.join(WORK, out)
+            done = subprocess.run([ZVX, "plot", "-q", "--title", b"a\xffb", "--output", path,
+                                   fixture])
+            self.assertEqual(done.returncode, 0, out)
+            with open(path, "rb") as f:
+                data = f.read()
+            self.assertNotIn(b"a\xffb", data)
+            if out.endswith(".png"):
+                self.assertIn("a\ufffdb".encode(), data)
         # A map's file says which file, years and options it shows.
         map_png = os.path.join(WORK, "provenance_map.png")
         self.assertEqual(run("map", "--year", "1", "--dpi", "40", "--output", map_png,

@@ -116,7 +116,7 @@ std::string SmoothingText(const TRunSettings& run) {
 // Everything the picture was drawn from, for scripts: the options as
 // given or defaulted, and how many files were drawn and failed.
 std::vector<TSvgMeta> Metadata(const TZvxOptions& options, std::size_t drawn,
-                               std::size_t failed) {
+                               std::size_t failed, bool edges_drawn = true) {
   const TRunSettings& run = options.settings.run;
   const auto number = [](double v) { return TNumberFormat::Shortest(v); };
   const auto integer = [](int64_t v) { return TNumberFormat::Integer(v); };
@@ -136,7 +136,19 @@ std::vector<TSvgMeta> Metadata(const TZvxOptions& options, std::size_t drawn,
       {"design", options.design_path, false},
       {"group_by", TText::Joined(options.group_by, ","), false},
   };
-  if (!options.risk_plot) {
+  if (!options.risk_plot && !edges_drawn) {
+    // What reads the files' populations, the Red List's input.
+    const std::vector<TSvgMeta> reading = {
+        {"start_year", integer(run.start_year), true},
+        {"clean", integer(run.clean_threshold), true},
+        {"occupied_above", number(run.occupied_above), true},
+        {"resolution_km",
+         options.settings.has_resolution ? number(options.settings.resolution)
+                                         : std::string("null"),
+         true},
+    };
+    meta.insert(meta.end(), reading.begin(), reading.end());
+  } else if (!options.risk_plot) {
     const std::vector<TSvgMeta> edges = {
         {"start_year", integer(run.start_year), true},
         {"axis", run.axis == 'X' ? "x" : "y", false},
@@ -362,9 +374,12 @@ int DrawPartition(TCommandContext& context, TOutputFile& output) {
 // --ensemble, one bar per group, drawn once every file is assessed.
 int DrawRedlist(TCommandContext& context, TOutputFile& output) {
   const TZvxOptions& options = context.options;
+  // The edges' options and the others pictures' change no share: taken,
+  // they would stand in the metadata as if they had.
   for (const char* name :
-       {"--risk", "--partition", "--panel", "--complete-years", "--smooth",
-        "--by", "--interactions", "--measure"}) {
+       {"--risk", "--ensemble", "--panel", "--complete-years", "--smooth",
+        "--by", "--interactions", "--measure", "--axis", "--share",
+        "--edge-rule", "--weighted", "--y-down", "--burn-in"}) {
     if (options.Given(name)) {
       Usage(std::string("option '") + name +
             "' is not available with --redlist: the picture draws the "
@@ -390,10 +405,10 @@ int DrawRedlist(TCommandContext& context, TOutputFile& output) {
         figure.title = options.title;
         figure.group_title = TText::Joined(options.group_by, ", ");
         for (std::size_t g = 0; g < spreads.size(); ++g) {
-          const std::string name = options.group_by.empty()
-                                       ? std::string("all files")
-                                       : TText::Joined(groups.Key(g), ", ");
-          figure.bars.push_back(TRedlistPlot::Bar(name, spreads[g].Table()));
+          figure.bars.push_back(TRedlistPlot::Bar(
+              options.group_by.empty() ? std::vector<std::string>()
+                                       : groups.Key(g),
+              spreads[g].Table()));
         }
         figure.height_mm = options.height_mm > 0.0
                                ? options.height_mm
@@ -401,7 +416,7 @@ int DrawRedlist(TCommandContext& context, TOutputFile& output) {
         const TRedlistSettings& redlist = options.redlist;
         const auto number = [](double v) { return TNumberFormat::Shortest(v); };
         std::vector<TSvgMeta> meta =
-            Metadata(options, taken, options.files.size() - taken);
+            Metadata(options, taken, options.files.size() - taken, false);
         for (TSvgMeta& entry : meta) {
           if (entry.key == "height_mm") entry.value = number(figure.height_mm);
         }

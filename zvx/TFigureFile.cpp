@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "TError.h"
+#include "TSvgText.h"
 #include "TZvxOptions.h"
 
 #ifdef ZELVATRIX_WITH_RSVG
@@ -258,9 +259,19 @@ std::string TFigureFile::WithText(
 
 void TFigureFile::Write(TOutputFile& output, const std::string& svg,
                         Format format, int dpi,
-                        const TFigureProvenance& provenance) {
+                        const TFigureProvenance& given) {
   std::string bytes;
 #ifdef ZELVATRIX_WITH_RSVG
+  // PDF strings and PNG iTXt chunks must be UTF-8, and a --title may hold
+  // any bytes: those that are not UTF-8 become U+FFFD, as in the SVG.
+  const auto utf8 = [](const std::string& text) {
+    return TSvgText::FromCodePoints(TSvgText::CodePoints(text));
+  };
+  TFigureProvenance provenance;
+  provenance.title = utf8(given.title);
+  provenance.subject = utf8(given.subject);
+  provenance.keywords = utf8(given.keywords);
+  provenance.creator = utf8(given.creator);
   try {
     if (format == Format::kPdf) bytes = Pdf(svg, provenance);
     if (format == Format::kPng) {
@@ -279,7 +290,7 @@ void TFigureFile::Write(TOutputFile& output, const std::string& svg,
   }
 #else
   (void)dpi;
-  (void)provenance;
+  (void)given;
   if (format != Format::kSvg) {
     Usage(
         "this zvx was built without librsvg and cairo, which draw .pdf "

@@ -49,8 +49,8 @@ class TFigureFile {
   // millimetres (or pixels), to `output` as `format`: a PDF page and a PNG
   // image of the size the SVG states, the PNG at `dpi` dots per inch.
   // `provenance` goes into a PDF's document information and a PNG's text
-  // chunks. Throws TError of kind kInput when the SVG cannot be drawn or
-  // the output cannot be written.
+  // chunks, bytes that are not UTF-8 as U+FFFD. Throws TError of kind kInput
+  // when the SVG cannot be drawn or the output cannot be written.
   static void Write(TOutputFile& output, const std::string& svg, Format format,
                     int dpi, const TFigureProvenance& provenance = {});
   // `png` (a whole PNG file) with an iTXt chunk (UTF-8 text) of each

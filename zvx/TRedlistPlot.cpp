@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "TFigureLayout.h"
+#include "TGroupLabel.h"
 #include "TLegendLayout.h"
 #include "TNumberFormat.h"
 #include "TPalette.h"
@@ -46,6 +47,10 @@ constexpr double kNameHeight = L::kTickFont * (M::kAscent + M::kDescent) + 0.2;
 // The least the data area is left, in width and height.
 constexpr double kMinData = 30.0;
 constexpr double kMinDataHeight = 20.0;
+// The most lines a page chosen for the names gives each of them.
+constexpr std::size_t kMostNameLines = 4;
+// The distance between the baselines of a name's lines.
+constexpr double kNameLine = L::kTickFont * M::kLineHeight;
 // The least width the bars keep beside long names.
 constexpr double kMinNamedData = 50.0;
 const char* const kAbscissaTitleText = "share of files";
@@ -84,7 +89,7 @@ struct Placement {
   double legend_left = 0.0;
   double legend_top = 0.0;
   std::vector<std::string> axis_title;
-  std::vector<std::string> names;  // as they fit, one per bar
+  std::vector<std::vector<std::string>> names;  // lines, one name per bar
   double data_left = 0.0;
   double data_right = 0.0;
   double data_top = 0.0;
@@ -132,6 +137,24 @@ double Chrome(const TRedlistFigure& figure, double height, bool one_line,
   return placed->data_top + below;
 }
 
+// How wide a name may be between `left` and `right` beside counts
+// `count_width` wide: what the bars leave when they keep 45 % of what is
+// across (and never less than their least), since names tell the groups
+// apart.
+double NameRoom(double left, double right, double count_width) {
+  const double across = right - count_width - kGap - kGap - left;
+  return std::max(across - std::max(kMinNamedData, across * 0.45), 0.0);
+}
+
+// The widest "n = " text of the bars.
+double CountWidth(const TRedlistFigure& figure) {
+  double width = 0.0;
+  for (const TRedlistBar& bar : figure.bars) {
+    width = std::max(width, M::Width(CountText(bar.n), L::kTickFont));
+  }
+  return width;
+}
+
 // The names and counts across: the group axis' title turned upwards at the
 // left, the names right-aligned to the data area, the counts right of it.
 void PlaceAcross(const TRedlistFigure& figure, Placement* placed) {
@@ -141,25 +164,24 @@ void PlaceAcross(const TRedlistFigure& figure, Placement* placed) {
   const double left =
       kMargin + static_cast<double>(placed->axis_title.size()) * kAxisLine +
       3.0;
-  double count_width = 0.0;
-  for (const TRedlistBar& bar : figure.bars) {
-    count_width =
-        std::max(count_width, M::Width(CountText(bar.n), L::kTickFont));
-  }
+  const double count_width = CountWidth(figure);
   const double right = placed->legend_below ? placed->width - kMargin
                                             : placed->legend_left - kLegendGap;
-  // A name may take what the bars leave when they keep 45 % of what is
-  // across (and never less than their least): names tell the groups
-  // apart, so they are shortened, in their middle, only past that.
-  const double across = right - count_width - kGap - kGap - left;
-  const double room =
-      std::max(across - std::max(kMinNamedData, across * 0.45), 0.0);
+  const double room = NameRoom(left, right, count_width);
+  const double pitch = data_height / static_cast<double>(std::max<std::size_t>(
+                                         figure.bars.size(), 1));
+  // As many lines as a row holds, each line's box a row of text.
+  const std::size_t lines = static_cast<std::size_t>(
+      std::max(1.0, std::floor((pitch - kNameHeight) / kNameLine) + 1.0));
   double name_width = 0.0;
   placed->names.clear();
   for (const TRedlistBar& bar : figure.bars) {
-    placed->names.push_back(M::Fit(bar.name, L::kTickFont, room));
-    name_width =
-        std::max(name_width, M::Width(placed->names.back(), L::kTickFont));
+    placed->names.push_back(TGroupLabel::Lines(
+        bar.key.empty() ? std::vector<std::string>{bar.name} : bar.key,
+        L::kTickFont, room, lines));
+    for (const std::string& line : placed->names.back()) {
+      name_width = std::max(name_width, M::Width(line, L::kTickFont));
+    }
   }
   placed->data_left = left + name_width + kGap;
   placed->data_right =
@@ -167,8 +189,6 @@ void PlaceAcross(const TRedlistFigure& figure, Placement* placed) {
   placed->count_left = placed->data_right + kGap;
   // Every name when the rows are high enough, otherwise every 2nd, 5th,
   // 10th, ... bar's.
-  const double pitch = data_height / static_cast<double>(std::max<std::size_t>(
-                                         figure.bars.size(), 1));
   placed->every = 1;
   for (std::size_t step = 1; step < figure.bars.size(); step *= 10) {
     bool found = false;
@@ -297,20 +317,29 @@ void Writer::Bars() {
     const double centre =
         placed_.data_top + (static_cast<double>(b) + 0.5) * pitch;
     const double y = centre - thickness / 2.0;
+    std::string key = "[";
+    for (std::size_t k = 0; k < bar.key.size(); ++k) {
+      key += (k > 0 ? "," : "") + TSvgText::Json(bar.key[k]);
+    }
     svg_ += "<g class=\"bar\" data-group=\"" + TSvgText::Escape(bar.name) +
-            "\" data-n=\"" + TNumberFormat::Integer(bar.n) +
-            "\" data-median=\"" + TSvgText::Escape(bar.median) +
-            "\" data-lower=\"" + TSvgText::Escape(bar.lower) +
-            "\" data-upper=\"" + TSvgText::Escape(bar.upper) + "\">\n";
+            "\" data-key=\"" + TSvgText::Escape(key + "]") + "\" data-n=\"" +
+            TNumberFormat::Integer(bar.n) + "\" data-median=\"" +
+            TSvgText::Escape(bar.median) + "\" data-lower=\"" +
+            TSvgText::Escape(bar.lower) + "\" data-upper=\"" +
+            TSvgText::Escape(bar.upper) + "\">\n";
     // Stacked from the left in the order of the categories; a share of 0
     // is written too, with no width, so that every category is in the
-    // data.
+    // data. The ends are counts of files over n, not running sums of the
+    // shares, so that the last part ends at exactly 1.
+    const double n = static_cast<double>(bar.n);
+    double files = 0.0;
     double from = 0.0;
-    bool known = true;
+    bool known = bar.n > 0;
     for (std::size_t c = 0; c < TRedlistPlot::kCategories; ++c) {
       const double share = bar.shares[c];
       known = known && std::isfinite(share);
-      const double to = known ? from + share : from;
+      files += known ? std::round(share * n) : 0.0;
+      const double to = known ? files / n : from;
       svg_ += "<rect class=\"bar-part\" data-category=\"" +
               TSvgText::Escape(kCategoryNames[c]) + "\" data-share=\"" +
               Data(share) + "\" data-from=\"" + Data(known ? from : NAN) +
@@ -320,15 +349,25 @@ void Writer::Bars() {
               Px(thickness) + "\" fill=\"" + kColours[c] + "\"/>\n";
       from = to;
     }
-    if (known) {
+    // An outline makes a pale bar stand on white; on a bar hardly thicker
+    // than the line it would hide the colours.
+    if (known && thickness >= 4.0 * L::kThinLine) {
       svg_ += "<rect x=\"" + Px(X(0.0)) + "\" y=\"" + Px(y) + "\" width=\"" +
               Px(X(from) - X(0.0)) + "\" height=\"" + Px(thickness) +
               "\" fill=\"none\" stroke=\"" + TPalette::kInk +
               "\" stroke-width=\"" + Px(L::kThinLine) + "\"/>\n";
     }
     if (b % placed_.every == 0) {
-      Text("group-label", placed_.data_left - kGap, centre + centre_text,
-           placed_.names[b], L::kTickFont, "end");
+      // The name's lines centred on the bar.
+      const std::vector<std::string>& lines = placed_.names[b];
+      const double first =
+          centre + centre_text -
+          static_cast<double>(lines.size() - 1) * kNameLine / 2.0;
+      for (std::size_t k = 0; k < lines.size(); ++k) {
+        Text("group-label", placed_.data_left - kGap,
+             first + static_cast<double>(k) * kNameLine, lines[k], L::kTickFont,
+             "end");
+      }
       Text("bar-label", placed_.count_left, centre + centre_text,
            CountText(bar.n), L::kTickFont);
     }
@@ -398,9 +437,11 @@ const char* TRedlistPlot::Colour(std::size_t index) {
   return kColours[index % kCategories];
 }
 
-TRedlistBar TRedlistPlot::Bar(const std::string& name, const TTable& shares) {
+TRedlistBar TRedlistPlot::Bar(const std::vector<std::string>& key,
+                              const TTable& shares) {
   TRedlistBar bar;
-  bar.name = name;
+  bar.name = key.empty() ? "all files" : TGroupLabel::Name(key);
+  bar.key = key;
   bar.n = shares.GetIntegers(shares.ColumnOf("n")).at(0);
   for (std::size_t c = 0; c < kCategories; ++c) {
     bar.shares[c] = shares.GetDoubles(shares.ColumnOf(kShareColumns[c])).at(0);
@@ -422,9 +463,27 @@ double TRedlistPlot::DefaultHeightMm(const TRedlistFigure& figure) {
   placed.legend_below = figure.width_mm < L::kLegendBelowMm;
   const double chrome =
       Chrome(tall, L::Points(L::kMaxHeightMm), false, &placed);
+  // Rows high enough for names of up to kMostNameLines lines, measured as the
+  // picture will wrap them (with the group axis' title on one line).
+  const double left = kMargin + kAxisLine + 3.0;
+  const double right = placed.legend_below ? placed.width - kMargin
+                                           : placed.legend_left - kLegendGap;
+  const double room = NameRoom(left, right, CountWidth(figure));
+  std::size_t lines = 1;
+  for (const TRedlistBar& bar : figure.bars) {
+    lines = std::max(
+        lines,
+        TGroupLabel::Lines(
+            bar.key.empty() ? std::vector<std::string>{bar.name} : bar.key,
+            L::kTickFont, room, kMostNameLines)
+            .size());
+  }
+  const double pitch =
+      std::max(kRowPitch,
+               kNameHeight + static_cast<double>(lines - 1) * kNameLine + 4.0);
   const double bars =
       static_cast<double>(std::max<std::size_t>(figure.bars.size(), 1));
-  const double mm = (chrome + bars * kRowPitch) * 25.4 / 72.0;
+  const double mm = (chrome + bars * pitch) * 25.4 / 72.0;
   return std::min(std::max(mm, L::kMinHeightMm), kMaxDefaultMm);
 }
 
