@@ -307,16 +307,30 @@ TTable TRangeTables::Years(const std::string& file, const TPatches& patches,
   for (int32_t year : TCentroidTools::MakeYearList(patches)) {
     // Sums over the occupied patches in name order: S = sum of p and
     // Q = sum of p * p, whose ratio S * S / Q is the number of equally
-    // populated patches that would hold the same concentration.
+    // populated patches that would hold the same concentration. Each p is
+    // first scaled by the power of two that brings the largest near 1: an
+    // exact scaling, which leaves the ratio's every bit as it was, except
+    // where p * p would underflow to 0 or overflow to Inf (populations
+    // near 1e-170 or 1e170), which made the ratio NaN.
     int64_t occupied = 0;
+    double largest = 0.0;
+    for (const TPatch* patch : list) {
+      const double* population = patch->FindYear(year);
+      if (population != nullptr && *population > largest) {
+        largest = *population;
+      }
+    }
+    int exponent = 0;
+    if (std::isfinite(largest)) std::frexp(largest, &exponent);
     double sum = 0.0;
     double sum_of_squares = 0.0;
     for (const TPatch* patch : list) {
       const double* population = patch->FindYear(year);
       if (population == nullptr || !(*population > 0.0)) continue;
       ++occupied;
-      sum += *population;
-      sum_of_squares += *population * *population;
+      const double scaled = std::ldexp(*population, -exponent);
+      sum += scaled;
+      sum_of_squares += scaled * scaled;
     }
     const TPoint mean = TCentroidTools::Means(patches, year);
     const TPoint weighted = TCentroidTools::WeightedMeans(patches, year);
