@@ -405,9 +405,11 @@ TEST(ZvxRedlistTest, WrongCommandLinesAndFilesAreRefused) {
 }
 
 TEST(ZvxRedlistTest, AnotherAssessmentYearMakesENaSaidOnce) {
-  const RunResult result = RunZvxInProcess({"redlist", "--generation-length",
-                                            "1", "--assessment-year", "2",
-                                            kDir + "e.mp", kDir + "e_low.mp"});
+  // halves.mp has no results: its E is NA whatever the year, and the note
+  // does not count it.
+  const RunResult result = RunZvxInProcess(
+      {"redlist", "--generation-length", "1", "--assessment-year", "2",
+       kDir + "e.mp", kDir + "e_low.mp", kDir + "halves.mp"});
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.err,
             "zvx redlist: criterion E is NA in 2 files: the model's "
