@@ -58,8 +58,10 @@ test_that("plot_partition colours each term as zvx plot --partition", {
       expect_identical(fill$get_limits(), names(want), label = label)
       expect_identical(toupper(fill$map(names(want))), toupper(unname(want)),
                        label = label)
-      # And the areas drawn in those colours.
-      expect_true(all(built$data[[1]]$fill %in% want), label = label)
+      # And the areas and the bars of years alone drawn in those colours.
+      drawn <- c(built$data[[2]]$fill, built$data[[3]]$fill)
+      expect_gt(length(drawn), 0L)
+      expect_true(all(drawn %in% want), label = label)
       terms <- terms + length(want)
     }
   }

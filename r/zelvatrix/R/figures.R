@@ -198,46 +198,57 @@ plot_partition <- function(partition) {
   data <- stack_shares(partition)
   data$term <- factor(data$term, levels = terms)
   data$edge <- factor(data$edge, levels = edges)
-  # A year alone between gaps has no stretch to fill: a bar half a year
+  # Each stretch of years with shares its own area, so that a gap stays
+  # one (and no area is left with no year, which ggplot2 cannot draw); a
+  # year alone between gaps has no stretch to fill: a bar half a year
   # wide, as zvx draws it.
   drawn <- is.finite(data$lower) & is.finite(data$upper)
-  run <- paste(data$edge, data$term)
-  before <- ave(drawn, run, FUN = function(d) c(FALSE, d[-length(d)]))
-  after <- ave(drawn, run, FUN = function(d) c(d[-1L], FALSE))
-  lone <- data[drawn & !before & !after, , drop = FALSE]
+  series <- paste(data$edge, data$term, sep = "\r")
+  gaps <- ave(as.integer(!drawn), series, FUN = cumsum)
+  data$stretch <- paste(series, gaps, sep = "\r")
+  shares <- data[drawn, , drop = FALSE]
+  years <- ave(shares$year, shares$stretch, FUN = length)
   titles <- named(paste(edges, "edge (share)"), edges)
-  picture <- ggplot2::ggplot(data, ggplot2::aes(x = .data$year,
-                                                fill = .data$term)) +
-    ggplot2::geom_ribbon(ggplot2::aes(ymin = .data$lower,
-                                      ymax = .data$upper,
-                                      group = .data$term),
-                         colour = NA, alpha = 1, na.rm = TRUE)
-  if (nrow(lone) > 0L) {
-    picture <- picture +
-      ggplot2::geom_rect(data = lone,
-                         ggplot2::aes(xmin = .data$year - 0.25,
-                                      xmax = .data$year + 0.25,
-                                      ymin = .data$lower, ymax = .data$upper,
-                                      fill = .data$term),
-                         colour = NA, inherit.aes = FALSE)
-  }
+  # Every edge a panel and every year on the axis, drawn or not.
+  picture <- ggplot2::ggplot(data, ggplot2::aes(x = .data$year)) +
+    ggplot2::geom_blank() +
+    ggplot2::geom_ribbon(data = shares[years > 1L, , drop = FALSE],
+                         ggplot2::aes(ymin = .data$lower, ymax = .data$upper,
+                                      fill = .data$term,
+                                      group = .data$stretch),
+                         colour = NA, alpha = 1) +
+    ggplot2::geom_rect(data = shares[years == 1L, , drop = FALSE],
+                       ggplot2::aes(xmin = .data$year - 0.25,
+                                    xmax = .data$year + 0.25,
+                                    ymin = .data$lower, ymax = .data$upper,
+                                    fill = .data$term),
+                       colour = NA, inherit.aes = FALSE)
   picture +
-    ggplot2::facet_wrap(~edge, ncol = 1L,
+    ggplot2::facet_wrap(~edge, ncol = 1L, drop = FALSE,
                         labeller = ggplot2::as_labeller(titles)) +
     # Every term in the key, drawn or not: one left out could not be told
     # from its neighbours.
     ggplot2::scale_fill_manual(values = colours, breaks = terms,
                                limits = terms, drop = FALSE, name = "term") +
     ggplot2::scale_x_continuous(breaks = whole_breaks) +
-    ggplot2::scale_y_continuous(breaks = seq(0, 1, by = 0.25),
+    # Three labels stay apart in a low panel, when many edges or a long
+    # key leave little height.
+    ggplot2::scale_y_continuous(breaks = c(0, 0.5, 1),
+                                minor_breaks = c(0.25, 0.75),
                                 expand = c(0, 0)) +
     # The shares' sum may pass 1 by a rounding: kept, not dropped.
     ggplot2::coord_cartesian(ylim = c(0, 1)) +
     ggplot2::labs(x = "year", y = "share") +
-    ggplot2::theme(legend.position = "bottom") +
-    # Two columns fit the longest interactions' names in a narrow figure.
-    ggplot2::guides(fill = ggplot2::guide_legend(title.position = "top",
-                                                 ncol = 2L, byrow = TRUE))
+    # The key under the panels, small: with three factors and their
+    # interactions it has eight rows. Two columns fit a column's width
+    # (85 mm) up to the name of three factors' joint interaction; longer
+    # names take one.
+    ggplot2::theme(legend.position = "bottom",
+                   legend.key.size = ggplot2::unit(4, "mm"),
+                   legend.text = ggplot2::element_text(size = 8)) +
+    ggplot2::guides(fill = ggplot2::guide_legend(
+      title.position = "top", byrow = TRUE,
+      ncol = if (max(nchar(terms)) > 22L) 1L else 2L))
 }
 
 # Years are whole: no tick between two of them.

@@ -2,14 +2,28 @@
 # --partition and --redlist stack them, in zvx's colours, and their
 # refusals.
 
-# The fill layer's rows of one colour (ggplot_build has no term column).
-rows_of_fill <- function(layer, colour) layer[layer$fill == colour, ]
+# What a picture of the partition draws: the areas (layer 2) and the bars
+# of years alone (layer 3) as one table of panel, year, bottom, top and
+# fill; and that it renders.
+partition_drawn <- function(picture) {
+  built <- ggplot2::ggplot_build(picture)
+  expect_no_error(ggplot2::ggplotGrob(picture))
+  areas <- built$data[[2]]
+  bars <- built$data[[3]]
+  rbind(data.frame(panel = as.integer(areas$PANEL), year = areas$x,
+                   lower = areas$ymin, upper = areas$ymax, fill = areas$fill,
+                   alone = rep(FALSE, nrow(areas))),
+        data.frame(panel = as.integer(bars$PANEL),
+                   year = (bars$xmin + bars$xmax) / 2, lower = bars$ymin,
+                   upper = bars$ymax, fill = bars$fill,
+                   alone = bars$xmax - bars$xmin == 0.5))
+}
 
 test_that("plot_partition stacks each edge's terms in zvx's colours", {
-  # Two edges, four years, the terms in the table's order. North: year 3
-  # has no spread (every share NA), a gap; year 4 stands alone after it.
-  # South: year 2 lacks b's share, which leaves b and those above it
-  # without a top that year, a below it kept.
+  # Two edges, the terms in the table's order. North: year 3 has no spread
+  # (every share NA), a gap; the table leaves out year 2, so that years 1
+  # and 4 stand alone. South: year 2 lacks b's share, which leaves b and
+  # those above it without a top that year, a below it kept.
   partition <- data.frame(
     edge = rep(c("north", "south"), each = 12L),
     year = rep(rep(c(1L, 2L, 4L), each = 4L), 2L),
@@ -24,50 +38,47 @@ test_that("plot_partition stacks each edge's terms in zvx's colours", {
     edge = "north", year = 3L, source = c("a", "b", "a:b", "residual"),
     share = NA_real_))
   partition <- partition[order(partition$edge, partition$year), ]
-  built <- ggplot2::ggplot_build(plot_partition(partition))
-  ribbons <- built$data[[1]]
+  picture <- plot_partition(partition)
+  drawn <- partition_drawn(picture)
   # Okabe-Ito without black for the factors and their interaction, grey
-  # for the residual (zvx/TPartitionPlot.cpp).
+  # for the residual (zvx/TPartitionPlot.cpp); per edge the years drawn,
+  # each with the term's bottom and top, and whether it stands alone.
   cases <- list(
     list(term = "a", colour = "#0072B2",
-         north = list(lower = c(0, 0, 0), upper = c(0.5, NA, 1)),
-         south = list(lower = c(0, 0, 0), upper = c(0.125, 0.5, 0))),
+         north = list(years = c(1, 4), lower = c(0, 0), upper = c(0.5, 1),
+                      alone = c(TRUE, TRUE)),
+         south = list(years = c(1, 2, 4), lower = c(0, 0, 0),
+                      upper = c(0.125, 0.5, 0), alone = rep(FALSE, 3L))),
     list(term = "b", colour = "#D55E00",
-         north = list(lower = c(0.5, NA, 1), upper = c(0.75, NA, 1)),
-         south = list(lower = c(0.125, 0.5, 0), upper = c(0.25, NA, 0))),
+         north = list(years = c(1, 4), lower = c(0.5, 1), upper = c(0.75, 1),
+                      alone = c(TRUE, TRUE)),
+         south = list(years = c(1, 4), lower = c(0.125, 0),
+                      upper = c(0.25, 0), alone = c(TRUE, TRUE))),
     list(term = "a:b", colour = "#009E73",
-         north = list(lower = c(0.75, NA, 1), upper = c(0.875, NA, 1)),
-         south = list(lower = c(0.25, NA, 0), upper = c(0.5, NA, 0))),
+         north = list(years = c(1, 4), lower = c(0.75, 1),
+                      upper = c(0.875, 1), alone = c(TRUE, TRUE)),
+         south = list(years = c(1, 4), lower = c(0.25, 0),
+                      upper = c(0.5, 0), alone = c(TRUE, TRUE))),
     list(term = "residual", colour = "#BBBBBB",
-         north = list(lower = c(0.875, NA, 1), upper = c(1, NA, 1)),
-         south = list(lower = c(0.5, NA, 0), upper = c(1, NA, 1))))
+         north = list(years = c(1, 4), lower = c(0.875, 1), upper = c(1, 1),
+                      alone = c(TRUE, TRUE)),
+         south = list(years = c(1, 4), lower = c(0.5, 0), upper = c(1, 1),
+                      alone = c(TRUE, TRUE))))
   for (case in cases) {
-    rows <- rows_of_fill(ribbons, case$colour)
     for (panel in 1:2) {
       edge <- c("north", "south")[[panel]]
-      at <- rows[rows$PANEL == panel, ]
-      at <- at[order(at$x), ]
-      expect_identical(at$x, if (panel == 1L) c(1, 3, 4) else c(1, 2, 4),
-                       label = paste(case$term, edge))
-      expect_identical(at$ymin, case[[edge]]$lower,
-                       label = paste(case$term, edge))
-      expect_identical(at$ymax, case[[edge]]$upper,
-                       label = paste(case$term, edge))
+      at <- drawn[drawn$fill == case$colour & drawn$panel == panel, ]
+      at <- at[order(at$year), ]
+      label <- paste(case$term, edge)
+      expect_identical(at$year, case[[edge]]$years, label = label)
+      expect_identical(at$lower, case[[edge]]$lower, label = label)
+      expect_identical(at$upper, case[[edge]]$upper, label = label)
+      expect_identical(at$alone, case[[edge]]$alone, label = label)
     }
   }
-  # A year alone between gaps or ends: a bar half a year wide, which a
-  # ribbon of one year would not draw. North's years 1 and 4 (the table
-  # leaves out year 2, year 3 is a gap), every term; south's years 1 and 4
-  # for the terms from b up (a runs on through year 2).
-  lone <- built$data[[2]]
-  lone <- lone[order(lone$PANEL, lone$xmin, lone$ymin), ]
-  colours <- vapply(cases, `[[`, "", "colour")
-  expect_identical(as.integer(lone$PANEL), rep(1:2, c(8L, 6L)))
-  expect_identical(lone$xmin, rep(c(0.75, 3.75, 0.75, 3.75), c(4L, 4L, 3L, 3L)))
-  expect_identical(lone$xmax - lone$xmin, rep(0.5, 14L))
-  expect_identical(lone$fill, colours[c(1:4, 1:4, 2:4, 2:4)])
   # Every term in the key, in the table's order; panels titled per edge,
   # the value axis 0 to 1.
+  built <- ggplot2::ggplot_build(picture)
   fill <- built$plot$scales$get_scales("fill")
   expect_identical(fill$get_limits(), c("a", "b", "a:b", "residual"))
   expect_identical(as.character(built$layout$layout$edge), c("north", "south"))
@@ -75,21 +86,25 @@ test_that("plot_partition stacks each edge's terms in zvx's colours", {
 })
 
 test_that("plot_partition's colours repeat after seven, the residual grey", {
-  # Nine terms and the residual, the residual first in this table.
-  terms <- c("residual", paste0("t", 1:9))
-  partition <- data.frame(edge = "north", year = rep(1:2, each = 10L),
-                          source = terms, share = 0.1)
+  # Nine terms and the residual, the residual first in this table; a
+  # tenth term without a share in any year, in the key but not drawn.
+  terms <- c("residual", paste0("t", 1:10))
+  partition <- data.frame(edge = "north", year = rep(1:2, each = 11L),
+                          source = terms,
+                          share = rep(c(rep(0.1, 10L), NA), 2L))
+  drawn <- partition_drawn(plot_partition(partition))
   built <- ggplot2::ggplot_build(plot_partition(partition))
   want <- c(residual = "#BBBBBB", t1 = "#0072B2", t2 = "#D55E00",
             t3 = "#009E73", t4 = "#CC79A7", t5 = "#E69F00", t6 = "#56B4E9",
-            t7 = "#F0E442", t8 = "#0072B2", t9 = "#D55E00")
+            t7 = "#F0E442", t8 = "#0072B2", t9 = "#D55E00", t10 = "#009E73")
   fill <- built$plot$scales$get_scales("fill")
   expect_identical(fill$map(terms), unname(want))
-  # Stacked in the table's order: the residual at the bottom here.
-  ribbons <- built$data[[1]]
-  grey <- rows_of_fill(ribbons, "#BBBBBB")
-  expect_identical(grey$ymin, c(0, 0))
-  expect_equal(grey$ymax, c(0.1, 0.1))
+  # Stacked in the table's order: the residual at the bottom here, t9 at
+  # the top, t10 nowhere.
+  expect_identical(drawn$lower[drawn$fill == "#BBBBBB"], c(0, 0))
+  expect_equal(drawn$upper[drawn$fill == "#BBBBBB"], c(0.1, 0.1))
+  expect_equal(range(drawn$upper), c(0.1, 1))
+  expect_identical(nrow(drawn), 20L)
 })
 
 test_that("plot_partition draws the package's partition over the years", {
@@ -98,18 +113,16 @@ test_that("plot_partition draws the package's partition over the years", {
     partition <- partition_uncertainty(study, c("scenario", "gcm"),
                                        start_year = 2030, over_years = TRUE,
                                        interactions = interactions)
-    built <- ggplot2::ggplot_build(plot_partition(partition))
-    ribbons <- built$data[[1]]
+    drawn <- partition_drawn(plot_partition(partition))
     want <- c(scenario = "#0072B2", gcm = "#D55E00", "scenario:gcm" = "#009E73",
               residual = "#BBBBBB")
     if (!interactions) want <- want[-3L]
     for (term in names(want)) {
-      rows <- rows_of_fill(ribbons, want[[term]])
+      rows <- drawn[drawn$fill == want[[term]], ]
       table <- partition[partition$source == term, ]
-      drawn <- is.finite(rows$ymax)
       # Each area as high as the term's share, in the years with spread.
-      expect_equal(sum(drawn), sum(is.finite(table$share)), label = term)
-      expect_equal(sort(rows$ymax[drawn] - rows$ymin[drawn]),
+      expect_equal(nrow(rows), sum(is.finite(table$share)), label = term)
+      expect_equal(sort(rows$upper - rows$lower),
                    sort(table$share[is.finite(table$share)]),
                    tolerance = 1e-12, label = term)
     }
@@ -134,7 +147,9 @@ redlist_shares <- function() {
 }
 
 test_that("plot_redlist stacks each group's categories in IUCN colours", {
-  built <- ggplot2::ggplot_build(plot_redlist(redlist_shares()))
+  picture <- plot_redlist(redlist_shares())
+  expect_no_error(ggplot2::ggplotGrob(picture))
+  built <- ggplot2::ggplot_build(picture)
   bars <- built$data[[1]]
   colours <- c(CR = "#D81E05", EN = "#FC7F3F", VU = "#F9E814",
                "LC/NT" = "#60C659", "NA" = "#C1B5A5")
