@@ -312,6 +312,8 @@ plot_redlist <- function(shares) {
     ggplot2::guides(fill = ggplot2::guide_legend(title.position = "top",
                                                  nrow = 1L)) +
     ggplot2::theme(legend.position = "bottom",
+                   legend.key.size = ggplot2::unit(4, "mm"),
+                   legend.text = ggplot2::element_text(size = 8),
                    plot.margin = ggplot2::margin(2, room, 2, 2,
                                                  unit = "mm"))
 }
