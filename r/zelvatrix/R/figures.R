@@ -202,12 +202,15 @@ plot_partition <- function(partition) {
   # one (and no area is left with no year, which ggplot2 cannot draw); a
   # year alone between gaps has no stretch to fill: a bar half a year
   # wide, as zvx draws it.
+  # The stack holds each edge's term's years together, in order: a
+  # stretch begins with a series or after a gap.
   drawn <- is.finite(data$lower) & is.finite(data$upper)
   series <- paste(data$edge, data$term, sep = "\r")
-  gaps <- ave(as.integer(!drawn), series, FUN = cumsum)
-  data$stretch <- paste(series, gaps, sep = "\r")
+  n <- nrow(data)
+  begins <- c(TRUE, series[-1L] != series[-n] | !drawn[-n])
+  data$stretch <- cumsum(begins)
   shares <- data[drawn, , drop = FALSE]
-  years <- ave(shares$year, shares$stretch, FUN = length)
+  years <- tabulate(shares$stretch, nbins = max(data$stretch))[shares$stretch]
   titles <- named(paste(edges, "edge (share)"), edges)
   # Every edge a panel and every year on the axis, drawn or not.
   picture <- ggplot2::ggplot(data, ggplot2::aes(x = .data$year)) +
