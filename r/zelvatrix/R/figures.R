@@ -1,8 +1,10 @@
 # The pictures zvx draws, drawn from the package's data frames with
 # ggplot2: the ensemble summaries as a median line and a 2.5 % to 97.5 %
-# band per group (zvx plot --ensemble --group-by), and one file's map in
-# given years (zvx map). Groups take zvx's colours in zvx's order, the
-# order in which the design first names them.
+# band per group (zvx plot --ensemble --group-by), one file's map in
+# given years (zvx map), the partition's shares over the years (zvx plot
+# --partition) and the Red List categories' shares per group (zvx plot
+# --redlist). Groups take zvx's colours in zvx's order, the order in which
+# the design first names them.
 
 need_ggplot <- function(what) {
   if (!requireNamespace("ggplot2", quietly = TRUE)) {
@@ -152,3 +154,169 @@ plot_map <- function(mp, members, years) {
 }
 
 `%||%` <- function(a, b) if (is.null(a)) b else a
+
+# The partition's terms take the palette without black, which would read
+# as ink, and the residual a neutral grey, as zvx/TPartitionPlot.cpp.
+partition_term_colours <- function(terms) {
+  colours <- rep("#BBBBBB", length(terms))
+  others <- terms != "residual"
+  colours[others] <- rep_len(zvx_palette[-7L], sum(others))
+  named(colours, terms)
+}
+
+# Each edge's shares stacked in the order its terms first come, year by
+# year: a term's area runs from the shares below it to its own top. A NA
+# share, or a term the year lacks, leaves that term and those above it
+# without a top, a gap, as zvx leaves it.
+stack_shares <- function(partition) {
+  edge <- as.character(partition$edge)
+  source <- as.character(partition$source)
+  pieces <- lapply(unique(edge), function(name) {
+    rows <- edge == name
+    years <- unique(partition$year[rows])
+    terms <- unique(source[rows])
+    shares <- matrix(NA_real_, length(years), length(terms))
+    shares[cbind(match(partition$year[rows], years),
+                 match(source[rows], terms))] <- partition$share[rows]
+    upper <- t(apply(shares, 1L, cumsum))
+    if (length(terms) == 1L) upper <- t(upper)
+    lower <- cbind(0, upper[, -length(terms), drop = FALSE])
+    data.frame(edge = name, year = rep(years, length(terms)),
+               term = rep(terms, each = length(years)),
+               lower = as.vector(lower), upper = as.vector(upper),
+               stringsAsFactors = FALSE)
+  })
+  do.call(rbind, pieces)
+}
+
+plot_partition <- function(partition) {
+  need_ggplot("plot_partition()")
+  check_table(partition, "partition", c("edge", "year", "source", "share"))
+  edges <- unique(as.character(partition$edge))
+  terms <- unique(as.character(partition$source))
+  colours <- partition_term_colours(terms)
+  data <- stack_shares(partition)
+  data$term <- factor(data$term, levels = terms)
+  data$edge <- factor(data$edge, levels = edges)
+  # Each stretch of years with shares its own area, so that a gap stays
+  # one (and no area is left with no year, which ggplot2 cannot draw); a
+  # year alone between gaps has no stretch to fill: a bar half a year
+  # wide, as zvx draws it.
+  # The stack holds each edge's term's years together, in order: a
+  # stretch begins with a series or after a gap.
+  drawn <- is.finite(data$lower) & is.finite(data$upper)
+  series <- paste(data$edge, data$term, sep = "\r")
+  n <- nrow(data)
+  begins <- c(TRUE, series[-1L] != series[-n] | !drawn[-n])
+  data$stretch <- cumsum(begins)
+  shares <- data[drawn, , drop = FALSE]
+  years <- tabulate(shares$stretch, nbins = max(data$stretch))[shares$stretch]
+  titles <- named(paste(edges, "edge (share)"), edges)
+  # Every edge a panel and every year on the axis, drawn or not.
+  picture <- ggplot2::ggplot(data, ggplot2::aes(x = .data$year)) +
+    ggplot2::geom_blank() +
+    ggplot2::geom_ribbon(data = shares[years > 1L, , drop = FALSE],
+                         ggplot2::aes(ymin = .data$lower, ymax = .data$upper,
+                                      fill = .data$term,
+                                      group = .data$stretch),
+                         colour = NA, alpha = 1) +
+    ggplot2::geom_rect(data = shares[years == 1L, , drop = FALSE],
+                       ggplot2::aes(xmin = .data$year - 0.25,
+                                    xmax = .data$year + 0.25,
+                                    ymin = .data$lower, ymax = .data$upper,
+                                    fill = .data$term),
+                       colour = NA, inherit.aes = FALSE)
+  picture +
+    ggplot2::facet_wrap(~edge, ncol = 1L, drop = FALSE,
+                        labeller = ggplot2::as_labeller(titles)) +
+    # Every term in the key, drawn or not: one left out could not be told
+    # from its neighbours.
+    ggplot2::scale_fill_manual(values = colours, breaks = terms,
+                               limits = terms, drop = FALSE, name = "term") +
+    ggplot2::scale_x_continuous(breaks = whole_breaks) +
+    # Three labels stay apart in a low panel, when many edges or a long
+    # key leave little height.
+    ggplot2::scale_y_continuous(breaks = c(0, 0.5, 1),
+                                minor_breaks = c(0.25, 0.75),
+                                expand = c(0, 0)) +
+    # The shares' sum may pass 1 by a rounding: kept, not dropped.
+    ggplot2::coord_cartesian(ylim = c(0, 1)) +
+    ggplot2::labs(x = "year", y = "share") +
+    # The key under the panels, small: with three factors and their
+    # interactions it has eight rows. Two columns fit a column's width
+    # (85 mm) up to the name of three factors' joint interaction; longer
+    # names take one.
+    ggplot2::theme(legend.position = "bottom",
+                   legend.key.size = ggplot2::unit(4, "mm"),
+                   legend.text = ggplot2::element_text(size = 8)) +
+    ggplot2::guides(fill = ggplot2::guide_legend(
+      title.position = "top", byrow = TRUE,
+      ncol = if (max(nchar(terms)) > 22L) 1L else 2L))
+}
+
+# Years are whole: no tick between two of them.
+whole_breaks <- function(limits) {
+  breaks <- pretty(limits, n = 4L)
+  breaks[breaks == round(breaks)]
+}
+
+# The IUCN's colours of the Red List categories, those of zvx plot
+# --redlist, from the most threatened; NA (not assessed) neutral.
+redlist_colours <- c(CR = "#D81E05", EN = "#FC7F3F", VU = "#F9E814",
+                     "LC/NT" = "#60C659", "NA" = "#C1B5A5")
+
+plot_redlist <- function(shares) {
+  need_ggplot("plot_redlist()")
+  columns <- c("n", "share_CR", "share_EN", "share_VU", "share_LC_NT",
+               "share_NA")
+  check_table(shares, "shares", columns)
+  categories <- names(redlist_colours)
+  groups <- setdiff(names(shares), c(columns, "median_category",
+                                     "lower_category", "upper_category"))
+  key <- group_key(shares, groups)
+  bars <- nrow(shares)
+  # The first group at the top.
+  at <- rev(seq_len(bars))
+  values <- as.matrix(shares[columns[-1L]])
+  right <- t(apply(values, 1L, cumsum))
+  if (bars == 1L) right <- matrix(right, nrow = 1L)
+  left <- cbind(0, right[, -5L, drop = FALSE])
+  data <- data.frame(bar = rep(seq_len(bars), 5L),
+                     category = factor(rep(categories, each = bars),
+                                       levels = categories),
+                     left = as.vector(left), right = as.vector(right),
+                     y = rep(at, 5L), share = as.vector(values))
+  # A category no file falls in has no area; a group without files none.
+  data <- data[is.finite(data$share) & data$share > 0, , drop = FALSE]
+  labels <- data.frame(y = at, label = paste("n =", shares$n))
+  # Room right of the bars for "n = ...": about 1.7 mm a character of the
+  # 3 mm text, plus a gap.
+  room <- max(nchar(labels$label)) * 1.7 + 3
+  ggplot2::ggplot(data) +
+    ggplot2::geom_rect(ggplot2::aes(xmin = .data$left, xmax = .data$right,
+                                    ymin = .data$y - 0.35,
+                                    ymax = .data$y + 0.35,
+                                    fill = .data$category),
+                       colour = NA) +
+    ggplot2::geom_text(data = labels,
+                       ggplot2::aes(x = 1.015, y = .data$y,
+                                    label = .data$label),
+                       hjust = 0, size = 3) +
+    ggplot2::scale_fill_manual(values = redlist_colours, breaks = categories,
+                               limits = categories, drop = FALSE,
+                               name = "category") +
+    ggplot2::scale_x_continuous(breaks = seq(0, 1, by = 0.25)) +
+    ggplot2::scale_y_continuous(breaks = at, labels = key) +
+    ggplot2::coord_cartesian(xlim = c(0, 1), ylim = c(0.5, bars + 0.5),
+                             expand = FALSE, clip = "off") +
+    ggplot2::labs(x = "share of files",
+                  y = if (length(groups) == 0L) NULL else
+                    paste(groups, collapse = ", ")) +
+    ggplot2::guides(fill = ggplot2::guide_legend(title.position = "top",
+                                                 nrow = 1L)) +
+    ggplot2::theme(legend.position = "bottom",
+                   legend.key.size = ggplot2::unit(4, "mm"),
+                   legend.text = ggplot2::element_text(size = 8),
+                   plot.margin = ggplot2::margin(2, room, 2, 2,
+                                                 unit = "mm"))
+}

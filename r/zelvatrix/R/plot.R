@@ -20,9 +20,15 @@ choose_engine <- function(engine) {
 }
 
 check_table <- function(table, name, columns) {
-  if (!is.data.frame(table) || !all(columns %in% names(table))) {
-    bad_argument(name, paste0("a data frame with the columns ",
-                              paste(columns, collapse = ", ")), table)
+  wanted <- paste0("a data frame with the columns ",
+                   paste(columns, collapse = ", "))
+  if (!is.data.frame(table)) bad_argument(name, wanted, table)
+  # A data frame shows as a long deparse: name what it lacks instead.
+  missing <- setdiff(columns, names(table))
+  if (length(missing) > 0L) {
+    stop(sprintf("`%s` must be %s; it has no column%s %s", name, wanted,
+                 if (length(missing) == 1L) "" else "s",
+                 paste0("'", missing, "'", collapse = ", ")), call. = FALSE)
   }
   if (nrow(table) == 0L) stop(sprintf("`%s` has no rows", name), call. = FALSE)
 }

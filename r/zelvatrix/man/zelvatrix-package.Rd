@@ -37,6 +37,10 @@ library; many files are analysed in parallel.
   \item{\code{\link{plot_edges}}, \code{\link{plot_rates}},
     \code{\link{plot_risk}}}{pictures of those tables: ggplot2 objects when
     ggplot2 is installed, base graphics otherwise.}
+  \item{\code{\link{plot_bands}}, \code{\link{plot_map}},
+    \code{\link{plot_partition}}, \code{\link{plot_redlist}}}{the
+    pictures zvx draws, in zvx's colours, with ggplot2: an ensemble's
+    bands, a map, the partition over the years, the Red List shares.}
 }
 Every function that takes files also takes the design of a study instead
 (\link{zelvatrix_design}), and its table then carries the study's factors;

@@ -1,0 +1,69 @@
+# The package's pictures against zvx's: plot_partition() fills each term
+# of the partition over the years in the colour zvx plot --partition fills
+# its area with, on the same designs, with and without interactions.
+
+# Each term's fill in zvx's SVG: its areas are groups of class "band"
+# carrying the term (data-series) and the colour (fill), one per panel.
+zvx_partition_fills <- function(design, by, interactions) {
+  svg <- tempfile(fileext = ".svg")
+  errors <- tempfile(fileext = ".txt")
+  on.exit(unlink(c(svg, errors)))
+  status <- system2(zvx_binary(),
+                    c("plot", "--partition", "--quiet",
+                      paste0("--design=", design),
+                      paste0("--by=", paste(by, collapse = ",")),
+                      if (interactions) "--interactions",
+                      paste0("--output=", svg)),
+                    stdout = FALSE, stderr = errors)
+  expect_identical(status, 0L, label = paste(readLines(errors), collapse = "\n"))
+  text <- paste(readLines(svg, warn = FALSE), collapse = "\n")
+  bands <- regmatches(text, gregexpr("<g class=\"band\"[^>]*>", text))[[1]]
+  term <- sub(".* data-series=\"([^\"]*)\".*", "\\1", bands)
+  fill <- sub(".* fill=\"([^\"]*)\".*", "\\1", bands)
+  # The same term in every panel in the same colour.
+  expect_identical(anyDuplicated(unique(data.frame(term, fill))$term), 0L)
+  stats::setNames(fill[!duplicated(term)], term[!duplicated(term)])
+}
+
+test_that("plot_partition colours each term as zvx plot --partition", {
+  # The designed fixture by two and three factors, and by four with a
+  # made-up period: fifteen terms, so that the colours wrap past seven.
+  design <- project_file("tests", "data", "zvx", "design", "design.csv")
+  rows <- read.csv(design, colClasses = "character")
+  rows$file <- file.path(dirname(design), rows$file)
+  rows$period <- paste0("p", seq_len(nrow(rows)) %% 3L)
+  wide <- tempfile(fileext = ".csv")
+  on.exit(unlink(wide))
+  write.csv(rows, wide, row.names = FALSE)
+  cases <- list(
+    list(design = design, by = c("scenario", "gcm")),
+    list(design = design, by = c("gcm", "scenario")),
+    list(design = design, by = c("scenario", "gcm", "replicate")),
+    list(design = project_file("tests", "data", "zvx",
+                               "partition_design.csv"),
+         by = c("scenario", "gcm")),
+    list(design = wide, by = c("scenario", "gcm", "replicate", "period")))
+  terms <- 0L
+  for (case in cases) {
+    for (interactions in c(FALSE, TRUE)) {
+      label <- paste(basename(case$design), paste(case$by, collapse = ","),
+                     if (interactions) "--interactions")
+      want <- zvx_partition_fills(case$design, case$by, interactions)
+      partition <- suppressWarnings(
+        partition_uncertainty(case$design, case$by, over_years = TRUE,
+                              interactions = interactions))
+      built <- ggplot2::ggplot_build(plot_partition(partition))
+      fill <- built$plot$scales$get_scales("fill")
+      # The same terms in the same order, each in the same colour.
+      expect_identical(fill$get_limits(), names(want), label = label)
+      expect_identical(toupper(fill$map(names(want))), toupper(unname(want)),
+                       label = label)
+      # And the areas and the bars of years alone drawn in those colours.
+      drawn <- c(built$data[[2]]$fill, built$data[[3]]$fill)
+      expect_gt(length(drawn), 0L)
+      expect_true(all(drawn %in% want), label = label)
+      terms <- terms + length(want)
+    }
+  }
+  expect_gt(terms, 40L)
+})
