@@ -21,6 +21,35 @@ struct EdgeShares {
   std::map<std::string, std::vector<double>> shares;
 };
 
+// `shares` with a year of NA shares wherever the table leaves years out
+// (some file had no position then), so that the stack breaks there
+// instead of bridging them: the years' step is the smallest distance
+// between two of them, and a longer distance holds left-out years.
+EdgeShares WithGaps(const EdgeShares& shares) {
+  int64_t step = 0;
+  for (std::size_t k = 1; k < shares.years.size(); ++k) {
+    const int64_t distance = shares.years[k] - shares.years[k - 1];
+    if (distance > 0 && (step == 0 || distance < step)) step = distance;
+  }
+  EdgeShares gapped;
+  gapped.terms = shares.terms;
+  for (std::size_t k = 0; k < shares.years.size(); ++k) {
+    if (k > 0 && shares.years[k] - shares.years[k - 1] > step) {
+      gapped.years.push_back(shares.years[k - 1] + step);
+      for (const std::string& term : shares.terms) {
+        gapped.shares[term].push_back(std::nan(""));
+      }
+    }
+    gapped.years.push_back(shares.years[k]);
+    for (const std::string& term : shares.terms) {
+      const std::vector<double>& values = shares.shares.at(term);
+      gapped.shares[term].push_back(k < values.size() ? values[k]
+                                                      : std::nan(""));
+    }
+  }
+  return gapped;
+}
+
 }  // namespace
 
 const char* TPartitionPlot::TermColour(std::size_t index) {
@@ -67,7 +96,7 @@ TSvgFigure TPartitionPlot::Figure(const TTable& partition) {
   TSvgFigure figure;
   figure.legend_noun = "term";
   for (const std::string& name : edges) {
-    const EdgeShares& shares = by_edge.at(name);
+    const EdgeShares& shares = WithGaps(by_edge.at(name));
     TSvgPanel panel;
     panel.name = name;
     panel.title = name + " edge (share)";

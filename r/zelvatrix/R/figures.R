@@ -167,13 +167,24 @@ partition_term_colours <- function(terms) {
 # Each edge's shares stacked in the order its terms first come, year by
 # year: a term's area runs from the shares below it to its own top. A NA
 # share, or a term the year lacks, leaves that term and those above it
-# without a top, a gap, as zvx leaves it.
+# without a top, a gap, as zvx leaves it; so does a year the table leaves
+# out.
 stack_shares <- function(partition) {
   edge <- as.character(partition$edge)
   source <- as.character(partition$source)
   pieces <- lapply(unique(edge), function(name) {
     rows <- edge == name
     years <- unique(partition$year[rows])
+    # Years the table leaves out (no partition: some file had no position
+    # then) are a gap, as in zvx, not bridged: the step is the least
+    # distance between two years, and a longer one holds left-out years,
+    # the first of them added with no shares.
+    sorted <- sort(years)
+    steps <- diff(sorted)
+    if (any(steps > 0)) {
+      step <- min(steps[steps > 0])
+      years <- sort(c(years, sorted[-length(sorted)][steps > step] + step))
+    }
     terms <- unique(source[rows])
     shares <- matrix(NA_real_, length(years), length(terms))
     shares[cbind(match(partition$year[rows], years),
@@ -240,8 +251,11 @@ plot_partition <- function(partition) {
                                 minor_breaks = c(0.25, 0.75),
                                 expand = c(0, 0)) +
     # The shares' sum may pass 1 by a rounding: kept, not dropped.
-    ggplot2::coord_cartesian(ylim = c(0, 1)) +
+    ggplot2::coord_cartesian(ylim = c(0, 1), expand = FALSE) +
     ggplot2::labs(x = "year", y = "share") +
+    # On white, as zvx draws it: the residual's grey would be lost on
+    # ggplot2's grey panel.
+    ggplot2::theme_bw() +
     # The key under the panels, small: with three factors and their
     # interactions it has eight rows. Two columns fit a column's width
     # (85 mm) up to the name of three factors' joint interaction; longer
@@ -314,6 +328,8 @@ plot_redlist <- function(shares) {
                     paste(groups, collapse = ", ")) +
     ggplot2::guides(fill = ggplot2::guide_legend(title.position = "top",
                                                  nrow = 1L)) +
+    # On white, as zvx draws it: NA's grey stands out from it.
+    ggplot2::theme_bw() +
     ggplot2::theme(legend.position = "bottom",
                    legend.key.size = ggplot2::unit(4, "mm"),
                    legend.text = ggplot2::element_text(size = 8),

@@ -19,11 +19,33 @@ partition_drawn <- function(picture) {
                    alone = bars$xmax - bars$xmin == 0.5))
 }
 
+test_that("plot_partition leaves a gap where the table leaves out years", {
+  # Years 1, 2, 4 and 5: year 3 has no partition (some file had no
+  # position), so the areas stop at 2 and start again at 4, as zvx's do;
+  # a step of 5 years (2030, 2035, 2045) leaves a gap at 2040 likewise.
+  for (years in list(c(1L, 2L, 4L, 5L), c(2030L, 2035L, 2045L, 2050L))) {
+    partition <- data.frame(edge = "north", year = rep(years, each = 2L),
+                            source = rep(c("a", "residual"), 4L),
+                            share = rep(c(0.25, 0.75), 4L),
+                            stringsAsFactors = FALSE)
+    built <- ggplot2::ggplot_build(plot_partition(partition))
+    areas <- built$data[[2]]
+    expect_no_error(ggplot2::ggplotGrob(plot_partition(partition)))
+    for (colour in c("#0072B2", "#BBBBBB")) {
+      at <- areas[areas$fill == colour, ]
+      groups <- tapply(at$x, at$group, function(x) sort(x))
+      expect_identical(unname(lapply(groups, as.numeric)),
+                       list(as.numeric(years[1:2]), as.numeric(years[3:4])))
+    }
+  }
+})
+
 test_that("plot_partition stacks each edge's terms in zvx's colours", {
   # Two edges, the terms in the table's order. North: year 3 has no spread
   # (every share NA), a gap; the table leaves out year 2, so that years 1
   # and 4 stand alone. South: year 2 lacks b's share, which leaves b and
-  # those above it without a top that year, a below it kept.
+  # those above it without a top that year, a below it kept; the table
+  # has no year 3 there either, a gap, so that a's year 4 stands alone.
   partition <- data.frame(
     edge = rep(c("north", "south"), each = 12L),
     year = rep(rep(c(1L, 2L, 4L), each = 4L), 2L),
@@ -48,7 +70,8 @@ test_that("plot_partition stacks each edge's terms in zvx's colours", {
          north = list(years = c(1, 4), lower = c(0, 0), upper = c(0.5, 1),
                       alone = c(TRUE, TRUE)),
          south = list(years = c(1, 2, 4), lower = c(0, 0, 0),
-                      upper = c(0.125, 0.5, 0), alone = rep(FALSE, 3L))),
+                      upper = c(0.125, 0.5, 0),
+                      alone = c(FALSE, FALSE, TRUE))),
     list(term = "b", colour = "#D55E00",
          north = list(years = c(1, 4), lower = c(0.5, 1), upper = c(0.75, 1),
                       alone = c(TRUE, TRUE)),
