@@ -33,7 +33,9 @@ without black (\code{"#0072B2"}, \code{"#D55E00"}, \code{"#009E73"},
 \code{"#CC79A7"}, \code{"#E69F00"}, \code{"#56B4E9"}, \code{"#F0E442"}),
 again from the first after seven; the residual is grey
 (\code{"#BBBBBB"}). A year whose shares are \code{NA} (every file the same)
-is a gap; a \code{NA} share leaves its term and those above it without a
+is a gap, and so is a year the table leaves out (some file had no
+position then; the step of the years is the least distance between two of
+them); a \code{NA} share leaves its term and those above it without a
 top. A year alone between gaps is a bar half a year wide. Every term is
 in the legend. The value axis spans exactly 0 to 1.
 
