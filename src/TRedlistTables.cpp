@@ -96,3 +96,9 @@ TTable TRedlistTables::Summary(const std::string& file,
   table.AddRow({file, Category(criteria), MetCriteria(criteria)});
   return table;
 }
+
+bool TRedlistTables::ENaForTheYear(const TRedlistSettings& settings,
+                                   int32_t first_year, bool has_results) {
+  return has_results && settings.has_assessment_year &&
+         settings.assessment_year != first_year;
+}

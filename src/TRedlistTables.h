@@ -1,6 +1,7 @@
 #ifndef ZELVATRIX_TREDLISTTABLES_H_
 #define ZELVATRIX_TREDLISTTABLES_H_
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,12 @@ class TRedlistTables {
   // them: "EN A3+4; B2ab(ii,v); VU D1+2". Empty when none is met.
   static std::string MetCriteria(
       const std::vector<TRedlistCriterion>& criteria);
+  // Whether a file's criterion E is NA because the assessment year of
+  // `settings` is not its first simulated year `first_year` (the model's
+  // risks run from that year), the files a note counts. A file without
+  // results (`has_results` false) has E NA whatever the year: false.
+  static bool ENaForTheYear(const TRedlistSettings& settings,
+                            int32_t first_year, bool has_results);
 };
 
 #endif  // ZELVATRIX_TREDLISTTABLES_H_

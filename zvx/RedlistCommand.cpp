@@ -27,10 +27,8 @@ TEnsembleCommand::Analyse RedlistAnalyse(TCommandContext& context,
     const auto rows =
         TRedlistTables::Assess(file, *patches, settings,
                                results ? &*results : nullptr, options.redlist);
-    // A file without results has E NA whatever the year: it is not one
-    // of those the note counts.
-    if (results && options.redlist.has_assessment_year &&
-        options.redlist.assessment_year != settings.run.start_year) {
+    if (TRedlistTables::ENaForTheYear(options.redlist, settings.run.start_year,
+                                      results.has_value())) {
       ++*late;
     }
     return criteria ? TRedlistTables::Criteria(file, rows)

@@ -78,9 +78,10 @@ TTable Table(const std::string& kind, const std::string& file,
   }
   const auto rows = TRedlistTables::Assess(
       file, *patches, table_settings, results ? &*results : nullptr, settings);
-  // As zvx counts: a file assessed in another year than its first.
-  if (settings.has_assessment_year &&
-      settings.assessment_year != table_settings.run.start_year) {
+  // As zvx counts: a file with results assessed in another year than its
+  // first.
+  if (TRedlistTables::ENaForTheYear(settings, table_settings.run.start_year,
+                                    results.has_value())) {
     ++*late;
   }
   return kind == "redlist_criteria" ? TRedlistTables::Criteria(file, rows)
