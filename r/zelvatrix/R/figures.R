@@ -26,13 +26,35 @@ summary_parts <- function(summary) {
 # its legend ("high, g1"); one key for a summary without groups.
 group_key <- function(table, groups) {
   if (length(groups) == 0L) return(rep("all files", nrow(table)))
-  do.call(paste, c(unname(lapply(table[groups], as.character)),
+  # Column by column, so that a data.table (whose [ joins) reads alike.
+  do.call(paste, c(unname(lapply(groups, function(g) as.character(table[[g]]))),
                    sep = ", "))
+}
+
+# Stops naming `column` of the table `name` unless it holds numbers, none
+# NA, each within [low, high] (shares may pass 1 by a rounding).
+check_numbers <- function(table, name, column, low = -Inf, high = Inf,
+                          na_ok = FALSE) {
+  values <- table[[column]]
+  if (!is.numeric(values)) {
+    stop(sprintf("`%s`: column '%s' must hold numbers", name, column),
+         call. = FALSE)
+  }
+  if (!na_ok && anyNA(values)) {
+    stop(sprintf("`%s`: column '%s' holds NA", name, column), call. = FALSE)
+  }
+  known <- values[!is.na(values)]
+  if (any(known < low | known > high)) {
+    stop(sprintf("`%s`: column '%s' holds values outside %s to %s", name,
+                 column, format(low), format(high)), call. = FALSE)
+  }
 }
 
 plot_bands <- function(summary) {
   need_ggplot("plot_bands()")
   check_table(summary, "summary", c("n", "median", "lower", "upper"))
+  # A data.table's [ joins: read as the data frame it is.
+  summary <- as.data.frame(summary)
   parts <- summary_parts(summary)
   key <- group_key(summary, parts$groups)
   keys <- unique(key)
@@ -203,6 +225,16 @@ stack_shares <- function(partition) {
 plot_partition <- function(partition) {
   need_ggplot("plot_partition()")
   check_table(partition, "partition", c("edge", "year", "source", "share"))
+  partition <- as.data.frame(partition)
+  check_numbers(partition, "partition", "year")
+  # A share is of the variance: 0 to 1, NA where every file is the same.
+  check_numbers(partition, "partition", "share", 0, 1 + 1e-9, na_ok = TRUE)
+  for (column in c("edge", "source")) {
+    if (anyNA(partition[[column]])) {
+      stop(sprintf("`partition`: column '%s' holds NA", column),
+           call. = FALSE)
+    }
+  }
   edges <- unique(as.character(partition$edge))
   terms <- unique(as.character(partition$source))
   colours <- partition_term_colours(terms)
@@ -260,8 +292,12 @@ plot_partition <- function(partition) {
     # interactions it has eight rows. Two columns fit a column's width
     # (85 mm) up to the name of three factors' joint interaction; longer
     # names take one.
+    # No space between the key's rows: by rows, ggplot2 would add its
+    # spacing to each, and a model of four factors' sixteen terms would
+    # squeeze the panels to nothing.
     ggplot2::theme(legend.position = "bottom",
                    legend.key.size = ggplot2::unit(4, "mm"),
+                   legend.spacing.y = ggplot2::unit(0, "mm"),
                    legend.text = ggplot2::element_text(size = 8)) +
     ggplot2::guides(fill = ggplot2::guide_legend(
       title.position = "top", byrow = TRUE,
@@ -284,9 +320,15 @@ plot_redlist <- function(shares) {
   columns <- c("n", "share_CR", "share_EN", "share_VU", "share_LC_NT",
                "share_NA")
   check_table(shares, "shares", columns)
+  shares <- as.data.frame(shares)
+  check_numbers(shares, "shares", "n", 0)
+  for (column in columns[-1L]) {
+    check_numbers(shares, "shares", column, 0, 1 + 1e-9, na_ok = TRUE)
+  }
   categories <- names(redlist_colours)
-  groups <- setdiff(names(shares), c(columns, "median_category",
-                                     "lower_category", "upper_category"))
+  # The group columns come before n, as redlist() writes them; columns
+  # after the table's own are not part of a group's name.
+  groups <- names(shares)[seq_len(match("n", names(shares)) - 1L)]
   key <- group_key(shares, groups)
   bars <- nrow(shares)
   # The first group at the top.

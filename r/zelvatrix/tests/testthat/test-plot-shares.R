@@ -259,3 +259,50 @@ test_that("plot_partition and plot_redlist refuse tables they cannot draw", {
                  label = deparse(row[[1]]))
   }
 })
+
+test_that("plot_redlist names groups by the columns before n, whatever the table's class", {
+  # An extra column after the table's own is no group; a data.table (whose
+  # [ joins) draws as its data frame does.
+  shares <- data.frame(scenario = c("A", "B"), n = c(2L, 4L),
+                       share_CR = c(0.5, 0), share_EN = c(0.5, 0.25),
+                       share_VU = c(0, 0.25), share_LC_NT = c(0, 0.5),
+                       share_NA = c(0, 0), median_category = c("CR", "VU"),
+                       lower_category = c("EN", "LC/NT"),
+                       upper_category = c("CR", "EN"), note = "hand-made",
+                       stringsAsFactors = FALSE)
+  tables <- list(shares)
+  if (requireNamespace("data.table", quietly = TRUE)) {
+    tables <- c(tables, list(data.table::as.data.table(shares)))
+  }
+  for (table in tables) {
+    picture <- plot_redlist(table)
+    expect_no_error(ggplot2::ggplotGrob(picture))
+    y <- ggplot2::ggplot_build(picture)$layout$panel_params[[1]]$y
+    expect_setequal(y$get_labels(), c("A", "B"))
+    expect_identical(picture$labels$y, "scenario")
+  }
+})
+
+test_that("plot_partition and plot_redlist name the column a table gets wrong", {
+  partition <- data.frame(edge = "north", year = c(1L, 2L),
+                          source = "residual", share = 1,
+                          stringsAsFactors = FALSE)
+  shares <- data.frame(n = 2L, share_CR = 1, share_EN = 0, share_VU = 0,
+                       share_LC_NT = 0, share_NA = 0)
+  cases <- list(
+    list(plot_partition, transform(partition, year = c("1", "2")),
+         "column 'year' must hold numbers"),
+    list(plot_partition, transform(partition, year = c(1L, NA)),
+         "column 'year' holds NA"),
+    list(plot_partition, transform(partition, share = c(1, -0.5)),
+         "column 'share' holds values outside 0 to"),
+    list(plot_partition, transform(partition, source = NA_character_),
+         "column 'source' holds NA"),
+    list(plot_redlist, transform(shares, share_CR = 1.5),
+         "column 'share_CR' holds values outside 0 to"),
+    list(plot_redlist, transform(shares, n = -1L),
+         "column 'n' holds values outside 0"))
+  for (case in cases) {
+    expect_error(case[[1]](case[[2]]), case[[3]], fixed = TRUE)
+  }
+})
