@@ -67,3 +67,27 @@ test_that("plot_partition colours each term as zvx plot --partition", {
   }
   expect_gt(terms, 40L)
 })
+
+test_that("a data.table of zvx's tables draws as its data frame does", {
+  # data.table's [ joins where a data frame's selects columns: zvx's
+  # grouped Red List shares and edge summaries, read with fread, must give
+  # the pictures read.csv's data frames give.
+  design <- file.path(project_root(), "tests", "data", "zvx", "redlist",
+                      "design.csv")
+  tables <- list(
+    list(plot_redlist, c("redlist", "--ensemble", "--generation-length", "1",
+                         "--resolution", "1", "--aoo-cell", "50",
+                         "--group-by", "scenario,gcm")),
+    list(plot_bands, c("edges", "--ensemble", "--group-by", "scenario")))
+  for (case in tables) {
+    csv <- system2(zvx_binary(), c(case[[2]], "-q", paste0("--design=", design)),
+                   stdout = TRUE)
+    frame <- utils::read.csv(text = csv, check.names = FALSE,
+                             stringsAsFactors = FALSE)
+    table <- data.table::fread(text = paste(csv, collapse = "\n"))
+    from_frame <- ggplot2::ggplot_build(case[[1]](frame))
+    from_table <- ggplot2::ggplot_build(case[[1]](table))
+    expect_no_error(ggplot2::ggplotGrob(case[[1]](table)))
+    expect_equal(from_table$data, from_frame$data)
+  }
+})

@@ -260,9 +260,9 @@ test_that("plot_partition and plot_redlist refuse tables they cannot draw", {
   }
 })
 
-test_that("plot_redlist names groups by the columns before n, whatever the table's class", {
-  # An extra column after the table's own is no group; a data.table (whose
-  # [ joins) draws as its data frame does.
+test_that("plot_redlist names groups by the columns before n", {
+  # An extra column after the table's own is no group. (A data.table, whose
+  # [ joins, is tried in r/zvx-comparisons on zvx's own table.)
   shares <- data.frame(scenario = c("A", "B"), n = c(2L, 4L),
                        share_CR = c(0.5, 0), share_EN = c(0.5, 0.25),
                        share_VU = c(0, 0.25), share_LC_NT = c(0, 0.5),
@@ -270,17 +270,11 @@ test_that("plot_redlist names groups by the columns before n, whatever the table
                        lower_category = c("EN", "LC/NT"),
                        upper_category = c("CR", "EN"), note = "hand-made",
                        stringsAsFactors = FALSE)
-  tables <- list(shares)
-  if (requireNamespace("data.table", quietly = TRUE)) {
-    tables <- c(tables, list(data.table::as.data.table(shares)))
-  }
-  for (table in tables) {
-    picture <- plot_redlist(table)
-    expect_no_error(ggplot2::ggplotGrob(picture))
-    y <- ggplot2::ggplot_build(picture)$layout$panel_params[[1]]$y
-    expect_setequal(y$get_labels(), c("A", "B"))
-    expect_identical(picture$labels$y, "scenario")
-  }
+  picture <- plot_redlist(shares)
+  expect_no_error(ggplot2::ggplotGrob(picture))
+  y <- ggplot2::ggplot_build(picture)$layout$panel_params[[1]]$y
+  expect_setequal(y$get_labels(), c("A", "B"))
+  expect_identical(picture$labels$y, "scenario")
 })
 
 test_that("plot_partition and plot_redlist name the column a table gets wrong", {
