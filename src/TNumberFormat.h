@@ -23,6 +23,10 @@ class TNumberFormat {
   static std::string Shortest(double value);
   // A decimal integer, with a leading "-" when negative.
   static std::string Integer(int64_t value);
+  // A finite double in fixed notation with `decimals` (0 to 100) digits
+  // after the point, as pictures write their coordinates and labels; 0 and
+  // -0 both as "0", never "-0".
+  static std::string Fixed(double value, int decimals);
 };
 
 #endif  // ZELVATRIX_TNUMBERFORMAT_H_

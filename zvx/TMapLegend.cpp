@@ -1,7 +1,6 @@
 #include "TMapLegend.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 #include "TNumberFormat.h"
@@ -15,16 +14,7 @@ constexpr double kLegendRow = TMapLegend::kRow;
 constexpr double kEmptyRadius = 1.2;  // as the panels' empty patches
 const char* const kOtherColour = "#999999";
 
-std::string Fixed(double value, int decimals) {
-  if (value == 0.0) value = 0.0;  // no "-0"
-  char buffer[400];
-  const std::to_chars_result result =
-      std::to_chars(buffer, buffer + sizeof buffer, value,
-                    std::chars_format::fixed, decimals);
-  return std::string(buffer, result.ptr);
-}
-
-std::string Pt(double value) { return Fixed(value, 2); }
+std::string Pt(double value) { return TNumberFormat::Fixed(value, 2); }
 
 std::string Text(double x, double y, double size, const std::string& text,
                  const std::string& extra = "") {
@@ -112,7 +102,7 @@ std::vector<TMapLegendItem> TMapLegend::Items(const TMapFigure& figure,
            std::max(kLegendRow, 2 * r + 2.0), [r, text](double x, double y) {
              return "<circle class=\"size-key\" data-population=\"" + text +
                     "\" cx=\"" + Pt(x + r) + "\" cy=\"" + Pt(y) + "\" r=\"" +
-                    Fixed(r, 4) + "\" fill=\"" + kOtherColour +
+                    TNumberFormat::Fixed(r, 4) + "\" fill=\"" + kOtherColour +
                     "\" fill-opacity=\"0.6\" stroke=\"" + kOtherColour +
                     "\" stroke-width=\"0.5\"/>\n" +
                     Text(x + 2 * r + 3.0, y + 2.5, kLegendFont, text);
@@ -164,9 +154,9 @@ std::vector<TMapLegendItem> TMapLegend::Items(const TMapFigure& figure,
                        return "<g class=\"scale-bar\" data-length=\"" +
                               TNumberFormat::Shortest(length) +
                               "\" data-unit=\"" + unit + "\" data-points=\"" +
-                              Fixed(bar, 4) + "\"><path d=\"M" + Pt(x) + "," +
-                              Pt(y - 2) + " V" + Pt(y + 1) + " H" +
-                              Pt(x + bar) + " V" + Pt(y - 2) +
+                              TNumberFormat::Fixed(bar, 4) + "\"><path d=\"M" +
+                              Pt(x) + "," + Pt(y - 2) + " V" + Pt(y + 1) +
+                              " H" + Pt(x + bar) + " V" + Pt(y - 2) +
                               "\" fill=\"none\" stroke=\"#000000\" "
                               "stroke-width=\"0.75\"/>" +
                               "</g>\n" +

@@ -1,7 +1,6 @@
 #include "TRedlistPlot.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 #include "TFigureLayout.h"
@@ -55,17 +54,7 @@ constexpr double kNameLine = L::kTickFont * M::kLineHeight;
 constexpr double kMinNamedData = 50.0;
 const char* const kAbscissaTitleText = "share of files";
 
-// A number in fixed notation, whatever the process locale.
-std::string Fixed(double value, int decimals) {
-  if (value == 0.0) value = 0.0;  // no "-0"
-  char buffer[400];
-  const std::to_chars_result result =
-      std::to_chars(buffer, buffer + sizeof buffer, value,
-                    std::chars_format::fixed, decimals);
-  return std::string(buffer, result.ptr);
-}
-
-std::string Px(double value) { return Fixed(value, 2); }
+std::string Px(double value) { return TNumberFormat::Fixed(value, 2); }
 
 std::string Data(double value) {
   return std::isfinite(value) ? TNumberFormat::Shortest(value) : "NA";
@@ -253,8 +242,9 @@ class Writer {
 void Writer::Text(const char* kind, double x, double y, const std::string& text,
                   double size, const char* anchor, const char* extra) {
   svg_ += "<text class=\"" + std::string(kind) + "\" x=\"" + Px(x) + "\" y=\"" +
-          Px(y) + "\" font-size=\"" + Fixed(size, 1) + "\" text-anchor=\"" +
-          anchor + "\"" + extra + ">" + TSvgText::Escape(text) + "</text>\n";
+          Px(y) + "\" font-size=\"" + TNumberFormat::Fixed(size, 1) +
+          "\" text-anchor=\"" + anchor + "\"" + extra + ">" +
+          TSvgText::Escape(text) + "</text>\n";
 }
 
 void Writer::Axes() {

@@ -1,7 +1,6 @@
 #include "TSvgMap.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <functional>
@@ -41,16 +40,7 @@ constexpr double kThin = 0.5;
 const char* const kOtherColour = "#999999";
 const char* const kFont = "DejaVu Sans, Arial, Helvetica, sans-serif";
 
-std::string Fixed(double value, int decimals) {
-  if (value == 0.0) value = 0.0;  // no "-0"
-  char buffer[400];
-  const std::to_chars_result result =
-      std::to_chars(buffer, buffer + sizeof buffer, value,
-                    std::chars_format::fixed, decimals);
-  return std::string(buffer, result.ptr);
-}
-
-std::string Pt(double value) { return Fixed(value, 2); }
+std::string Pt(double value) { return TNumberFormat::Fixed(value, 2); }
 
 std::string Text(double x, double y, double size, const std::string& text,
                  const std::string& extra = "") {
@@ -271,7 +261,8 @@ void MapWriter::Choose(std::size_t count) {
               TNumberFormat::Integer(static_cast<int64_t>(l.rows)) +
               (l.rows == 1 ? " row" : " rows") +
               " of panels and the legend; give at least " +
-              Fixed((fixed + rows * kMinGivenFrame) / kPointsPerMm + 0.05, 1),
+              TNumberFormat::Fixed(
+                  (fixed + rows * kMinGivenFrame) / kPointsPerMm + 0.05, 1),
           TError::Kind::kUsage);
     }
   } else {
@@ -412,12 +403,13 @@ void MapWriter::Panel(std::size_t index, double left, double top) {
       const std::string colour =
           panel.members[i].empty() ? std::string(kOtherColour)
                                    : figure_.edges[panel.members[i][0]].colour;
-      svg_ += " r=\"" + Fixed(Radius(population), 4) + "\" fill=\"" + colour +
-              "\" fill-opacity=\"0.6\" stroke=\"" + colour +
-              "\" stroke-width=\"0.5\"/>\n";
+      svg_ += " r=\"" + TNumberFormat::Fixed(Radius(population), 4) +
+              "\" fill=\"" + colour + "\" fill-opacity=\"0.6\" stroke=\"" +
+              colour + "\" stroke-width=\"0.5\"/>\n";
     } else {
-      svg_ += " r=\"" + Fixed(kEmptyRadius, 4) + "\" fill=\"none\" stroke=\"" +
-              kOtherColour + "\" stroke-width=\"0.5\"/>\n";
+      svg_ += " r=\"" + TNumberFormat::Fixed(kEmptyRadius, 4) +
+              "\" fill=\"none\" stroke=\"" + kOtherColour +
+              "\" stroke-width=\"0.5\"/>\n";
     }
   }
   // The edges: the track of the centroid over every year of the span, then
@@ -480,10 +472,10 @@ std::string MapWriter::Render() {
   const Layout& l = layout_;
   svg_ = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   svg_ += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" +
-          Fixed(l.width / kPointsPerMm, 2) + "mm\" height=\"" +
-          Fixed(l.height / kPointsPerMm, 2) + "mm\" viewBox=\"0 0 " +
-          Pt(l.width) + " " + Pt(l.height) + "\" font-family=\"" + kFont +
-          "\">\n";
+          TNumberFormat::Fixed(l.width / kPointsPerMm, 2) + "mm\" height=\"" +
+          TNumberFormat::Fixed(l.height / kPointsPerMm, 2) +
+          "mm\" viewBox=\"0 0 " + Pt(l.width) + " " + Pt(l.height) +
+          "\" font-family=\"" + kFont + "\">\n";
   svg_ += "<desc>" + TSvgText::Escape(figure_.description) + "</desc>\n";
   svg_ += "<rect width=\"" + Pt(l.width) + "\" height=\"" + Pt(l.height) +
           "\" fill=\"#ffffff\"/>\n";

@@ -1,7 +1,6 @@
 #include "TSvgPlot.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -21,18 +20,7 @@ using Layout = TFigureLayout;
 
 const char* const kFont = "font-family=\"DejaVu Sans, Arial, sans-serif\"";
 
-// A number in fixed notation with `decimals` digits after the point,
-// whatever the process locale.
-std::string Fixed(double value, int decimals) {
-  if (value == 0.0) value = 0.0;  // no "-0" label
-  char buffer[400];
-  const std::to_chars_result result =
-      std::to_chars(buffer, buffer + sizeof buffer, value,
-                    std::chars_format::fixed, decimals);
-  return std::string(buffer, result.ptr);
-}
-
-std::string Px(double value) { return Fixed(value, 2); }
+std::string Px(double value) { return TNumberFormat::Fixed(value, 2); }
 
 // The smallest and largest finite values taken; infinite ones are left out
 // like NA, so that a single Inf cannot stretch an axis beyond the doubles.
@@ -206,8 +194,9 @@ Writer::Writer(const TSvgFigure& figure)
 void Writer::Text(const char* kind, double x, double y, const std::string& text,
                   double size, const char* anchor, const char* extra) {
   svg_ += "<text class=\"" + std::string(kind) + "\" x=\"" + Px(x) + "\" y=\"" +
-          Px(y) + "\" font-size=\"" + Fixed(size, 1) + "\" text-anchor=\"" +
-          anchor + "\"" + extra + ">" + TSvgText::Escape(text) + "</text>\n";
+          Px(y) + "\" font-size=\"" + TNumberFormat::Fixed(size, 1) +
+          "\" text-anchor=\"" + anchor + "\"" + extra + ">" +
+          TSvgText::Escape(text) + "</text>\n";
 }
 
 void Writer::YearRange() {
@@ -291,7 +280,7 @@ void Writer::AbscissaTicks() {
              year <= last_year_ && ticks.size() <= TSvgAxis::kMaxTicks;
              year += step * factor) {
           ticks.push_back(year);
-          labels.push_back(Fixed(year, 0));
+          labels.push_back(TNumberFormat::Fixed(year, 0));
         }
         if (ticks.size() <= TSvgAxis::kMaxTicks && apart(ticks, labels)) {
           abscissa_ticks_ = ticks;

@@ -1,7 +1,6 @@
 #include "TSvgSeries.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <utility>
 
@@ -10,18 +9,7 @@
 
 namespace {
 
-// A number in fixed notation with `decimals` digits after the point,
-// whatever the process locale.
-std::string Fixed(double value, int decimals) {
-  if (value == 0.0) value = 0.0;  // no "-0"
-  char buffer[400];
-  const std::to_chars_result result =
-      std::to_chars(buffer, buffer + sizeof buffer, value,
-                    std::chars_format::fixed, decimals);
-  return std::string(buffer, result.ptr);
-}
-
-std::string Px(double value) { return Fixed(value, 2); }
+std::string Px(double value) { return TNumberFormat::Fixed(value, 2); }
 
 // The data-group attribute of a line or band of a group.
 std::string GroupOf(const std::string& group) {
@@ -76,7 +64,8 @@ std::string TSvgSeries::Stroke(const std::string& colour, double width,
   std::string stroke =
       " stroke=\"" + colour + "\" stroke-width=\"" + Px(width) + "\"";
   if (!dash.empty()) stroke += " stroke-dasharray=\"" + dash + "\"";
-  if (opacity < 1.0) stroke += " stroke-opacity=\"" + Fixed(opacity, 2) + "\"";
+  if (opacity < 1.0)
+    stroke += " stroke-opacity=\"" + TNumberFormat::Fixed(opacity, 2) + "\"";
   return stroke;
 }
 
@@ -96,8 +85,9 @@ std::string TSvgSeries::Line(const TSvgLine& line) const {
       GroupOf(line.group) +
       Stroke(line.colour, line.width, line.dash, line.opacity) +
       // The dots of lone years as translucent as the line.
-      (line.opacity < 1.0 ? " fill-opacity=\"" + Fixed(line.opacity, 2) + "\""
-                          : std::string()) +
+      (line.opacity < 1.0
+           ? " fill-opacity=\"" + TNumberFormat::Fixed(line.opacity, 2) + "\""
+           : std::string()) +
       " fill=\"none\" stroke-linejoin=\"round\">\n";
   const std::size_t count =
       std::min(Count(line.years, line.at), line.values.size());

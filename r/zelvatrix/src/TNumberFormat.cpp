@@ -26,3 +26,14 @@ std::string TNumberFormat::Shortest(double value) {
 std::string TNumberFormat::Integer(int64_t value) {
   return std::to_string(value);
 }
+
+std::string TNumberFormat::Fixed(double value, int decimals) {
+  if (value == 0.0) value = 0.0;  // no "-0"
+  // Wide enough for any double in fixed notation (309 digits before the
+  // point) with the decimals asked for.
+  char buffer[420];
+  const std::to_chars_result result =
+      std::to_chars(buffer, buffer + sizeof buffer, value,
+                    std::chars_format::fixed, decimals);
+  return std::string(buffer, result.ptr);
+}
