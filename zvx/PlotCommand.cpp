@@ -172,6 +172,18 @@ std::vector<TSvgMeta> Metadata(const TZvxOptions& options, std::size_t drawn,
   return meta;
 }
 
+// What a picture's PDF or PNG says made it: its title, what it draws
+// (`subject`), its metadata `meta` as the SVG holds it, zvx's version.
+TFigureProvenance Provenance(const TZvxOptions& options, const char* subject,
+                             const std::vector<TSvgMeta>& meta) {
+  TFigureProvenance provenance;
+  provenance.title = options.title.empty() ? "zvx plot" : options.title;
+  provenance.subject = subject;
+  provenance.keywords = TSvgPlot::MetadataJson(meta);
+  provenance.creator = "zvx " ZELVATRIX_VERSION;
+  return provenance;
+}
+
 // A plot with its options: the figure's size, title and metadata.
 template <typename Plot>
 class Picture {
@@ -200,13 +212,12 @@ class Picture {
     std::vector<TSvgMeta> meta = Metadata(options_, drawn_, failed);
     meta.insert(meta.end(), figure.metadata.begin(), figure.metadata.end());
     figure.metadata = meta;
-    provenance->title = options_.title.empty() ? "zvx plot" : options_.title;
-    provenance->subject =
+    *provenance = Provenance(
+        options_,
         options_.risk_plot
             ? "the interval-risk curves of the viability results"
-            : "the edges' ordinates and the lower panel's quantity per year";
-    provenance->keywords = TSvgPlot::MetadataJson(meta);
-    provenance->creator = "zvx " ZELVATRIX_VERSION;
+            : "the edges' ordinates and the lower panel's quantity per year",
+        meta);
     return TSvgPlot::Render(figure);
   }
 
@@ -357,14 +368,12 @@ int DrawPartition(TCommandContext& context, TOutputFile& output) {
         meta.push_back(
             {"interactions", options.interactions ? "true" : "false", true});
         figure.metadata = meta;
-        TFigureProvenance provenance;
-        provenance.title = options.title.empty() ? "zvx plot" : options.title;
-        provenance.subject =
-            "the shares of the partition of each edge's move over the years";
-        provenance.keywords = TSvgPlot::MetadataJson(meta);
-        provenance.creator = "zvx " ZELVATRIX_VERSION;
-        TFigureFile::Write(output, TSvgPlot::Render(figure), format,
-                           options.dpi, provenance);
+        TFigureFile::Write(
+            output, TSvgPlot::Render(figure), format, options.dpi,
+            Provenance(options,
+                       "the shares of the partition of each edge's move over "
+                       "the years",
+                       meta));
       });
   context.err << notes;
   return TEnsembleCommand::Conclude(output, status);
@@ -444,14 +453,12 @@ int DrawRedlist(TCommandContext& context, TOutputFile& output) {
         meta.push_back(
             {"aoo_cell_km", number(options.settings.aoo_cell_km), true});
         figure.metadata = meta;
-        TFigureProvenance provenance;
-        provenance.title = options.title.empty() ? "zvx plot" : options.title;
-        provenance.subject =
-            "the shares of the files in each Red List category, per group";
-        provenance.keywords = TSvgPlot::MetadataJson(meta);
-        provenance.creator = "zvx " ZELVATRIX_VERSION;
-        TFigureFile::Write(output, TRedlistPlot::Render(figure), format,
-                           options.dpi, provenance);
+        TFigureFile::Write(
+            output, TRedlistPlot::Render(figure), format, options.dpi,
+            Provenance(options,
+                       "the shares of the files in each Red List category, "
+                       "per group",
+                       meta));
       });
   SayLateFiles(context, late);
   return TEnsembleCommand::Conclude(output, status);

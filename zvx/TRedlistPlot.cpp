@@ -135,6 +135,14 @@ double NameRoom(double left, double right, double count_width) {
   return std::max(across - std::max(kMinNamedData, across * 0.45), 0.0);
 }
 
+// The lines of the name of `bar` in `room` pt, at most `lines` of them.
+std::vector<std::string> NameLines(const TRedlistBar& bar, double room,
+                                   std::size_t lines) {
+  return TGroupLabel::Lines(
+      bar.key.empty() ? std::vector<std::string>{bar.name} : bar.key,
+      L::kTickFont, room, lines);
+}
+
 // The widest "n = " text of the bars.
 double CountWidth(const TRedlistFigure& figure) {
   double width = 0.0;
@@ -165,9 +173,7 @@ void PlaceAcross(const TRedlistFigure& figure, Placement* placed) {
   double name_width = 0.0;
   placed->names.clear();
   for (const TRedlistBar& bar : figure.bars) {
-    placed->names.push_back(TGroupLabel::Lines(
-        bar.key.empty() ? std::vector<std::string>{bar.name} : bar.key,
-        L::kTickFont, room, lines));
+    placed->names.push_back(NameLines(bar, room, lines));
     for (const std::string& line : placed->names.back()) {
       name_width = std::max(name_width, M::Width(line, L::kTickFont));
     }
@@ -461,12 +467,7 @@ double TRedlistPlot::DefaultHeightMm(const TRedlistFigure& figure) {
   const double room = NameRoom(left, right, CountWidth(figure));
   std::size_t lines = 1;
   for (const TRedlistBar& bar : figure.bars) {
-    lines = std::max(
-        lines,
-        TGroupLabel::Lines(
-            bar.key.empty() ? std::vector<std::string>{bar.name} : bar.key,
-            L::kTickFont, room, kMostNameLines)
-            .size());
+    lines = std::max(lines, NameLines(bar, room, kMostNameLines).size());
   }
   const double pitch =
       std::max(kRowPitch,
